@@ -1,0 +1,65 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace tavrin {
+
+const char* UsageText() {
+    return "usage: tavrin [--game DIR] [--config DIR] [--save-dir DIR] [--where]\n"
+           "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
+           "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n";
+}
+
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            return i + 1 < args.size() ? &args[++i] : nullptr;
+        };
+        auto path = [&](auto& slot) -> bool {
+            const std::string* v = value();
+            if (!v) return false;
+            slot = std::filesystem::path(*v);
+            return true;
+        };
+        bool ok = true;
+        if (a == "--game")
+            ok = path(cl.paths.gameDir);
+        else if (a == "--config")
+            ok = path(cl.paths.configDir);
+        else if (a == "--save-dir")
+            ok = path(cl.paths.saveDir);
+        else if (a == "--input")
+            ok = path(cl.input);
+        else if (a == "--screenshot")
+            ok = path(cl.screenshot);
+        else if (a == "--dump-state")
+            ok = path(cl.dumpState);
+        else if (a == "--where")
+            cl.where = true;
+        else if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--until") {
+            const std::string* v = value();
+            uint32_t ms = 0;
+            ok = v &&
+                 std::from_chars(v->data(), v->data() + v->size(), ms).ptr ==
+                     v->data() + v->size() &&
+                 !v->empty();
+            if (ok) cl.until = ms;
+        } else {
+            return Error{"unknown option " + a};
+        }
+        if (!ok) return Error{"option " + a + " needs a value"};
+    }
+    const bool headlessOnly = cl.input || cl.until || cl.screenshot || cl.dumpState;
+    if (headlessOnly && !cl.headless) {
+        return Error{"--input, --until, --screenshot and --dump-state need --headless"};
+    }
+    return cl;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "shell/paths.h"
+
+namespace tavrin {
+
+struct CommandLine {
+    PathOptions paths;
+    bool where = false;
+    bool headless = false;
+    bool help = false;
+    std::optional<std::filesystem::path> input;
+    std::optional<uint32_t> until;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::filesystem::path> dumpState;
+};
+
+Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace tavrin

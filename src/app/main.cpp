@@ -1,0 +1,115 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/single_instance.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/input_script.h"
+#include "resources/file_io.h"
+#include "resources/png_io.h"
+#include "shell/engine.h"
+#include "shell/events.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+#include "shell/state_dump.h"
+#ifdef TAVRIN_HAVE_SDL
+#include "platform/sdl/sdl_platform.h"
+#endif
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+
+namespace {
+
+fs::path ExecutableDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return exe.parent_path();
+}
+
+// Runs the game until the window closes and hands back the engine for the final dumps.
+std::unique_ptr<TForm1> Play(Platform& platform, const Paths& paths,
+                             HeadlessPlatform* headless = nullptr) {
+    auto engine = std::make_unique<TForm1>(platform, paths);
+    EngineEventSink sink(*engine);
+    platform.SetEvents(&sink);
+    if (headless) {
+        TForm1* e = engine.get();
+        headless->SetStateWriter([e](const std::string& file) { WriteStateDump(*e, file); });
+    }
+    FormCreate(*engine);
+    RunMainLoop(*engine);
+    platform.SetEvents(nullptr);
+    return engine;
+}
+
+int RunHeadless(const CommandLine& cl, const Paths& paths) {
+    HeadlessPlatform platform;
+    if (cl.input) {
+        const auto bytes = ReadWholeFile(*cl.input);
+        if (!bytes) {
+            std::fprintf(stderr, "tavrin: cannot read the input script %s\n", cl.input->c_str());
+            return 2;
+        }
+        auto events = ParseInputScript(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        if (!events) {
+            std::fprintf(stderr, "tavrin: %s: %s\n", cl.input->c_str(), events.error().c_str());
+            return 2;
+        }
+        platform.SetInput(std::move(*events));
+    }
+    if (cl.until) platform.SetUntil(*cl.until);
+    const auto engine = Play(platform, paths, &platform);
+    bool ok = true;
+    if (cl.screenshot) ok = WritePngFile(platform.PaintBox(), *cl.screenshot) && ok;
+    if (cl.dumpState) ok = WriteStateDump(*engine, *cl.dumpState) && ok;
+    return ok ? 0 : 1;
+}
+
+int RunWindowed(const Paths& paths) {
+    if (!AcquireSingleInstanceLock()) return 1;
+#ifdef TAVRIN_HAVE_SDL
+    std::string error;
+    auto platform = CreateSdlPlatform(error);
+    if (platform) {
+        Play(*platform, paths);
+        return 0;
+    }
+    std::fprintf(stderr, "tavrin: cannot open a window: %s\n", error.c_str());
+#else
+    std::fprintf(stderr, "tavrin: this build has no window support\n");
+#endif
+    std::fprintf(stderr,
+                 "tavrin: without a display, run the game headless, for example:\n"
+                 "  tavrin --headless --game %s --until 10000 --screenshot shot.png "
+                 "--dump-state state.json\n",
+                 paths.gameDir.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto cl = ParseCommandLine(args);
+    if (!cl) {
+        std::fprintf(stderr, "tavrin: %s\n%s", cl.error().c_str(), UsageText());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    const Paths paths = ResolvePaths(cl->paths, ExecutableDir(argv[0]));
+    if (cl->where) {
+        std::printf("game\t%s\nsaves\t%s\nsettings\t%s\n", paths.gameDir.c_str(),
+                    paths.saveDir.c_str(), paths.settingsFile.c_str());
+        return 0;
+    }
+    return cl->headless ? RunHeadless(*cl, paths) : RunWindowed(paths);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tavrin {
+
+// A 24-bit picture: three bytes per pixel in the order blue, green, red, row 0 at the top, each
+// row padded to a multiple of four bytes. Pixel code goes through Row() and never assumes that
+// one row follows another.
+class Surface {
+  public:
+    Surface() = default;
+    Surface(int width, int height) { Resize(width, height); }
+
+    static constexpr size_t StrideFor(int width) {
+        return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    }
+
+    void Resize(int width, int height);
+    void Clear() { Resize(0, 0); }
+    void Fill(uint8_t blue, uint8_t green, uint8_t red);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    size_t Stride() const { return stride_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    uint8_t* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+    const uint8_t* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+
+    bool operator==(const Surface& other) const = default;
+
+  private:
+    int width_ = 0;
+    int height_ = 0;
+    size_t stride_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+}  // namespace tavrin

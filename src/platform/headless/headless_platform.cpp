@@ -1,0 +1,163 @@
+#include "platform/headless/headless_platform.h"
+
+#include <cstdio>
+
+#include "resources/png_io.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+uint32_t ButtonFlag(MouseButton b) {
+    switch (b) {
+        case MouseButton::Left:
+            return kLeftButton;
+        case MouseButton::Right:
+            return kRightButton;
+        case MouseButton::Middle:
+            return kMiddleButton;
+    }
+    return 0;
+}
+
+// The character a key also types, or 0.
+char KeyChar(Key key) {
+    switch (key) {
+        case Key::Return:
+            return kCharReturn;
+        case Key::Escape:
+            return kCharEscape;
+        case Key::Space:
+            return kCharSpace;
+        case Key::BackSpace:
+            return kCharBackSpace;
+        default:
+            return 0;
+    }
+}
+
+uint32_t KeyFlag(Key key) {
+    if (key == Key::Shift) return kShiftKey;
+    if (key == Key::Control) return kControlKey;
+    return 0;
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform() : paintBox_(kScreenWidth, kScreenHeight) {}
+
+void HeadlessPlatform::SetInput(std::vector<InputEvent> events) {
+    pending_.assign(events.begin(), events.end());
+}
+
+bool HeadlessPlatform::DispatchOneEvent() {
+    if (Closed()) return false;
+    if (now_ - lastTimer_ >= kTimerPeriodMs) {
+        lastTimer_ += kTimerPeriodMs;
+        if (events_) events_->Timer();
+        return true;
+    }
+    if (!pending_.empty() && pending_.front().time <= now_) {
+        const InputEvent ev = pending_.front();
+        pending_.pop_front();
+        Deliver(ev);
+        return true;
+    }
+    return false;
+}
+
+void HeadlessPlatform::PumpMessages() {
+    while (DispatchOneEvent()) {
+    }
+}
+
+void HeadlessPlatform::TakeDueAnswers() {
+    while (!pending_.empty() && pending_.front().time <= now_ &&
+           pending_.front().kind == InputEvent::Kind::Answer) {
+        answers_.push_back(pending_.front().answer);
+        pending_.pop_front();
+    }
+}
+
+MessageBoxResult HeadlessPlatform::MessageBox(std::string_view textSjis,
+                                              std::string_view captionSjis, MessageBoxKind kind,
+                                              MessageBoxIcon /*icon*/) {
+    TakeDueAnswers();
+    // A box with only OK needs no answer and leaves the scripted ones for boxes that ask.
+    MessageBoxResult answer = MessageBoxResult::Ok;
+    if (kind == MessageBoxKind::OkCancel && !answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    std::fprintf(stderr, "tavrin: message box \"%s\" (%s): %s\n", Cp932ToUtf8(textSjis).c_str(),
+                 Cp932ToUtf8(captionSjis).c_str(),
+                 answer == MessageBoxResult::Ok ? "OK" : "Cancel");
+    boxes_.push_back({std::string(textSjis), std::string(captionSjis), answer});
+    return answer;
+}
+
+void HeadlessPlatform::Deliver(const InputEvent& ev) {
+    using K = InputEvent::Kind;
+    EngineEvents* sink = events_;
+    auto pointerAt = [&](int x, int y) {
+        cursor_ = {x, y};
+        if (sink) sink->MouseMove(x, y, shift_);
+    };
+    switch (ev.kind) {
+        case K::Click:
+            pointerAt(ev.x, ev.y);
+            shift_ |= ButtonFlag(ev.button);
+            if (sink) sink->MouseDown(ev.button, ev.x, ev.y, shift_);
+            shift_ &= ~ButtonFlag(ev.button);
+            if (sink) sink->MouseUp(ev.button, ev.x, ev.y, shift_);
+            break;
+        case K::Down:
+            pointerAt(ev.x, ev.y);
+            shift_ |= ButtonFlag(ev.button);
+            if (sink) sink->MouseDown(ev.button, ev.x, ev.y, shift_);
+            break;
+        case K::Up:
+            pointerAt(ev.x, ev.y);
+            shift_ &= ~ButtonFlag(ev.button);
+            if (sink) sink->MouseUp(ev.button, ev.x, ev.y, shift_);
+            break;
+        case K::Move:
+            pointerAt(ev.x, ev.y);
+            break;
+        case K::Wheel:
+            if (sink) sink->MouseWheel(ev.delta, shift_);
+            break;
+        case K::Key:
+        case K::KeyDown:
+            shift_ |= KeyFlag(ev.key);
+            if (sink) sink->KeyDown(ev.key, shift_);
+            if (sink && KeyChar(ev.key) != 0) sink->KeyPress(KeyChar(ev.key));
+            if (ev.kind == K::KeyDown) break;
+            [[fallthrough]];
+        case K::KeyUp:
+            shift_ &= ~KeyFlag(ev.key);
+            if (sink) sink->KeyUp(ev.key, shift_);
+            break;
+        case K::Toolbar:
+            if (sink) sink->ToolbarCommand(ev.name);
+            break;
+        case K::Answer:
+            answers_.push_back(ev.answer);
+            break;
+        case K::Dialog:
+            std::fprintf(stderr, "tavrin: input line %d: no dialog \"%s\" is open\n", ev.line,
+                         ev.name.c_str());
+            break;
+        case K::Screenshot:
+            WritePngFile(paintBox_, ev.name);
+            break;
+        case K::State:
+            if (stateWriter_) stateWriter_(ev.name);
+            break;
+        case K::Close:
+            if (!sink || sink->CloseQuery()) closed_ = true;
+            break;
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/input_script.h"
+#include "platform/platform.h"
+
+namespace tavrin {
+
+// A platform without window or devices: a virtual clock that starts at 0 and moves only by
+// Sleep, input from a script at its virtual times, message boxes answered from the script, and
+// a real paint box that can be saved as PNG. Every run with the same input gives the same
+// frames.
+class HeadlessPlatform : public Platform {
+  public:
+    HeadlessPlatform();
+
+    void SetInput(std::vector<InputEvent> events);
+    // The run ends (as if the window closed) once the virtual clock reaches this time.
+    void SetUntil(uint32_t ms) { until_ = ms; }
+    // Called for "state FILE" events; the shell writes the dump.
+    void SetStateWriter(std::function<void(const std::string&)> writer) {
+        stateWriter_ = std::move(writer);
+    }
+
+    uint32_t TickCount() override { return now_; }
+    void Sleep(uint32_t ms) override { now_ += ms; }
+    uint32_t WallClockSeconds() override { return 0; }
+    int DesktopWidth() override { return 1920; }
+    Surface& PaintBox() override { return paintBox_; }
+    void Refresh() override { ++refreshCount_; }
+    bool DispatchOneEvent() override;
+    void PumpMessages() override;
+    Point WindowPosition() override { return windowPosition_; }
+    void MoveWindow(Point topLeft) override { windowPosition_ = topLeft; }
+    Point CursorPosition() override { return cursor_; }
+    void SetCursorPosition(Point p) override { cursor_ = p; }
+    void ShowToolbar(const ToolbarModel& model) override { toolbar_ = model; }
+    MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
+                                MessageBoxKind kind, MessageBoxIcon icon) override;
+    bool HasAudioDevice() override { return false; }
+    void RequestClose() override { closed_ = true; }
+    bool Closed() const override { return closed_ || (until_ && now_ >= *until_); }
+
+    // For tests.
+    const ToolbarModel& Toolbar() const { return toolbar_; }
+    struct ShownBox {
+        std::string text;     // Shift-JIS
+        std::string caption;  // Shift-JIS
+        MessageBoxResult answer;
+    };
+    const std::vector<ShownBox>& MessageBoxes() const { return boxes_; }
+    int RefreshCount() const { return refreshCount_; }
+
+  private:
+    void Deliver(const InputEvent& ev);
+    void TakeDueAnswers();
+
+    uint32_t now_ = 0;
+    uint32_t lastTimer_ = 0;
+    std::optional<uint32_t> until_;
+    bool closed_ = false;
+    Surface paintBox_;
+    Point windowPosition_{};
+    Point cursor_{};
+    uint32_t shift_ = 0;
+    ToolbarModel toolbar_;
+    std::deque<InputEvent> pending_;
+    std::deque<MessageBoxResult> answers_;
+    std::vector<ShownBox> boxes_;
+    std::function<void(const std::string&)> stateWriter_;
+    int refreshCount_ = 0;
+};
+
+}  // namespace tavrin

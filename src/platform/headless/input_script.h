@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/platform.h"
+
+namespace tavrin {
+
+// One line of a headless input script: "@<virtual ms> <event> <arguments>".
+struct InputEvent {
+    enum class Kind {
+        Click,
+        Down,
+        Up,
+        Move,
+        Wheel,
+        Key,
+        KeyDown,
+        KeyUp,
+        Toolbar,
+        Answer,
+        Dialog,
+        Screenshot,
+        State,
+        Close
+    };
+    uint32_t time = 0;
+    Kind kind = Kind::Close;
+    int x = 0;
+    int y = 0;
+    int delta = 0;
+    MouseButton button = MouseButton::Left;
+    Key key = Key::Other;
+    MessageBoxResult answer = MessageBoxResult::Ok;
+    std::string name;                 // tool bar component, dialog name or output file
+    std::vector<std::string> fields;  // dialog FIELD=VALUE items, then "ok" or "cancel"
+    int line = 0;                     // line number in the script, for messages
+};
+
+// Parses a whole input script. Blank lines and lines starting with '#' are ignored. The first
+// bad line is an error that names its line number. Events are returned in time order (events of
+// the same time keep their order in the file).
+Result<std::vector<InputEvent>> ParseInputScript(std::string_view text);
+
+// Key names as the input script writes them (Return, Escape, space, ...).
+bool ParseKeyName(std::string_view name, Key& key);
+
+}  // namespace tavrin

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/surface.h"
+
+namespace tavrin {
+
+// The game screen's size and the tool bar row above it.
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+inline constexpr int kToolbarHeight = 24;
+inline constexpr uint32_t kTimerPeriodMs = 55;
+
+enum class MouseButton { Left, Right, Middle };
+
+// Modifier and button state at the time of an event.
+enum ShiftFlags : uint32_t {
+    kShiftKey = 1u << 0,
+    kControlKey = 1u << 1,
+    kAltKey = 1u << 2,
+    kLeftButton = 1u << 3,
+    kRightButton = 1u << 4,
+    kMiddleButton = 1u << 5,
+};
+
+enum class Key {
+    Other,
+    Return,
+    Escape,
+    Space,
+    BackSpace,
+    Left,
+    Right,
+    Up,
+    Down,
+    Shift,
+    Control,
+    F2
+};
+
+// Characters delivered by key presses (the keys that also produce a character).
+inline constexpr char kCharBackSpace = 8;
+inline constexpr char kCharReturn = 13;
+inline constexpr char kCharEscape = 27;
+inline constexpr char kCharSpace = ' ';
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+enum class MessageBoxKind { Ok, OkCancel };
+enum class MessageBoxIcon { None, Stop, Confirm, Information };
+enum class MessageBoxResult { Ok, Cancel };
+
+// What the tool bar shows. The engine owns the model; backends draw it and report clicks by
+// component name through EngineEvents::ToolbarCommand.
+struct ToolbarControl {
+    enum class Kind { Button, TrackBar, Menu };
+    std::string name;     // component name, such as "SpeedButton3"
+    std::string caption;  // Shift-JIS
+    Kind kind = Kind::Button;
+    int x = 0;
+    int width = 0;
+    bool visible = true;
+    bool enabled = true;
+    bool highlighted = false;  // caption drawn in the highlight colour
+    int position = 0;          // track bars
+    int minimum = 0;
+    int maximum = 0;
+};
+
+struct ToolbarModel {
+    std::vector<ToolbarControl> controls;
+    std::vector<ToolbarControl> popupItems;  // PopupMenu1
+    bool visible = true;                     // Panel1
+};
+
+// What the engine does with what the platform delivers. Implemented by the shell; the backends
+// call it from DispatchOneEvent and PumpMessages.
+class EngineEvents {
+  public:
+    virtual ~EngineEvents() = default;
+    virtual void MouseMove(int x, int y, uint32_t shift) = 0;
+    virtual void MouseDown(MouseButton button, int x, int y, uint32_t shift) = 0;
+    virtual void MouseUp(MouseButton button, int x, int y, uint32_t shift) = 0;
+    virtual void MouseWheel(int delta, uint32_t shift) = 0;
+    virtual void KeyDown(Key key, uint32_t shift) = 0;
+    virtual void KeyUp(Key key, uint32_t shift) = 0;
+    virtual void KeyPress(char c) = 0;
+    virtual void ToolbarCommand(std::string_view component) = 0;
+    // The player asked to close the window; true lets it close.
+    virtual bool CloseQuery() = 0;
+    // The 55 ms timer.
+    virtual void Timer() = 0;
+    // The paint box needs its picture again (the window was exposed).
+    virtual void Paint() = 0;
+};
+
+// The one door to the operating system: window, events, clock, message boxes. Everything
+// time-based in the engine goes through TickCount and Sleep, so the headless backend replays
+// it exactly.
+class Platform {
+  public:
+    virtual ~Platform() = default;
+
+    void SetEvents(EngineEvents* events) { events_ = events; }
+
+    // Milliseconds since an arbitrary start; wraps like the 32-bit system tick count.
+    virtual uint32_t TickCount() = 0;
+    virtual void Sleep(uint32_t ms) = 0;
+    // Seconds of wall-clock time, for seeding the pseudo-random generator (the headless backend
+    // answers a fixed value so runs replay).
+    virtual uint32_t WallClockSeconds() = 0;
+    // Width of the desktop the window lives on, in pixels.
+    virtual int DesktopWidth() = 0;
+
+    // The 800x600 game screen; Refresh shows it (and the tool bar) now.
+    virtual Surface& PaintBox() = 0;
+    virtual void Refresh() = 0;
+
+    // Dispatches one pending event (input, close request or a due timer tick) to the events
+    // sink; false when nothing was pending, and the main loop then runs the idle handler.
+    virtual bool DispatchOneEvent() = 0;
+    // Dispatches everything pending, for long operations that keep the window alive.
+    virtual void PumpMessages() = 0;
+
+    virtual Point WindowPosition() = 0;
+    virtual void MoveWindow(Point topLeft) = 0;
+    // The pointer, in game-screen coordinates.
+    virtual Point CursorPosition() = 0;
+    virtual void SetCursorPosition(Point p) = 0;
+
+    virtual void ShowToolbar(const ToolbarModel& model) = 0;
+
+    virtual MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
+                                        MessageBoxKind kind, MessageBoxIcon icon) = 0;
+
+    // Whether any sound output device exists.
+    virtual bool HasAudioDevice() = 0;
+
+    // Closes the main window without asking; the main loop ends.
+    virtual void RequestClose() = 0;
+    virtual bool Closed() const = 0;
+
+  protected:
+    EngineEvents* events_ = nullptr;
+};
+
+}  // namespace tavrin

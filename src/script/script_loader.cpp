@@ -1,0 +1,57 @@
+#include "script/script_loader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "extras/recollection.h"
+#include "shell/engine.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+
+std::string ScriptName(std::string_view name) {
+    return std::string(name.substr(0, kScriptNameSize - 1));
+}
+
+bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
+    const std::string upper = SjisUpper(ScriptName(name));
+    const auto ref = FindInOrder(e.archives, kScriptOrder, upper);
+    if (!ref) return false;
+    const ArchiveSlot& slot = e.archives[ref->archive];
+    if (slot.sizes[static_cast<size_t>(ref->index)] > kScriptBufferSize) {
+        std::fprintf(stderr, "tavrin: script %s is larger than %d bytes; not loaded\n",
+                     Cp932ToUtf8(upper).c_str(), kScriptBufferSize);
+        return false;
+    }
+    auto data = ReadEntry(slot, ref->index);
+    if (!data) return false;
+
+    MarkSceneSeen(e, upper);
+    ScriptState& s = e.script;
+    if (target == ScriptTarget::Main) s.lastLoadedName = upper;
+    NegateBytes(*data);
+    auto& buffer = target == ScriptTarget::Main ? s.ScriptBuffer : s.AuxScriptBuffer;
+    std::copy(data->begin(), data->end(), buffer.begin());
+    const int size = static_cast<int>(data->size());
+    if (target == ScriptTarget::Main) {
+        s.scriptSize = size;
+        s.readPosition = 0;
+        s.needNextLine = true;
+        s.enabled = true;
+        e.vars.S[10] = 0;
+    } else {
+        s.auxSize = size;
+        s.auxReadPosition = 0;
+    }
+    return true;
+}
+
+bool FetchNextLine(ScriptState& s) {
+    if (s.AtEnd()) return false;
+    s.lineStart = s.readPosition;
+    s.readPosition = FetchLine(s.Main(), s.readPosition, s.LineBuffer);
+    return true;
+}
+
+}  // namespace tavrin

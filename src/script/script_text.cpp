@@ -1,0 +1,95 @@
+#include "script/script_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+int Size(ScriptBytes script) {
+    return static_cast<int>(script.size());
+}
+
+int ClampFrom(ScriptBytes script, int from) {
+    return std::clamp(from, 0, Size(script));
+}
+
+// The text from offset up to the next NUL or the end of the script.
+std::string_view TextFrom(ScriptBytes script, int offset) {
+    const char* begin = reinterpret_cast<const char*>(script.data()) + offset;
+    const size_t left = script.size() - static_cast<size_t>(offset);
+    const void* nul = std::memchr(begin, 0, left);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - begin) : left;
+    return {begin, length};
+}
+
+bool PrefixNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SjisEqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Offset p >= from where bytes p, p+1 are open, ':' and the name after them matches.
+template <class Match>
+int FindNamedBrace(ScriptBytes script, int from, uint8_t open, Match match) {
+    for (int p = ClampFrom(script, from); p + 1 < Size(script); ++p) {
+        if (script[static_cast<size_t>(p)] == open && script[static_cast<size_t>(p) + 1] == ':' &&
+            match(TextFrom(script, p + 2))) {
+            return p;
+        }
+    }
+    return Size(script);
+}
+
+}  // namespace
+
+int FindLabel(ScriptBytes script, std::string_view name) {
+    for (int p = 0; p < Size(script); ++p) {
+        if (script[static_cast<size_t>(p)] != ':') continue;
+        const std::string_view text = TextFrom(script, p + 1);
+        if (SjisEqualNoCase(text, name)) {
+            return std::min(Size(script), p + 1 + static_cast<int>(text.size()) + 1);
+        }
+    }
+    return -1;
+}
+
+int FindLineStart(ScriptBytes script, int from, uint8_t b) {
+    for (int p = ClampFrom(script, from); p < Size(script); ++p) {
+        const bool lineStart = p == 0 || script[static_cast<size_t>(p) - 1] == 0;
+        if (lineStart && script[static_cast<size_t>(p)] == b) return p;
+    }
+    return Size(script);
+}
+
+int FindBlockEnd(ScriptBytes script, int from, std::string_view name) {
+    return FindNamedBrace(script, from, '}',
+                          [&](std::string_view text) { return SjisEqualNoCase(text, name); });
+}
+
+int FindBlockStart(ScriptBytes script, int from, std::string_view name) {
+    return FindNamedBrace(script, from, '{',
+                          [&](std::string_view text) { return PrefixNoCase(text, name); });
+}
+
+int FindByte(ScriptBytes script, int from, uint8_t b) {
+    for (int p = ClampFrom(script, from); p < Size(script); ++p) {
+        if (script[static_cast<size_t>(p)] == b) return p;
+    }
+    return from;
+}
+
+std::string_view LineAt(ScriptBytes script, int offset) {
+    if (offset < 0 || offset >= Size(script)) return {};
+    return TextFrom(script, offset);
+}
+
+int FetchLine(ScriptBytes script, int position, std::span<char, kLineBufferSize> line) {
+    const std::string_view text = LineAt(script, position);
+    const size_t kept = std::min(text.size(), line.size() - 1);
+    std::memcpy(line.data(), text.data(), kept);
+    line[kept] = '\0';
+    return std::min(Size(script), position + static_cast<int>(text.size()) + 1);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "common/rng.h"
+#include "platform/platform.h"
+#include "resources/archive.h"
+#include "script/script_loader.h"
+#include "script/variables.h"
+#include "shell/modes.h"
+#include "shell/paths.h"
+#include "shell/settings.h"
+
+namespace tavrin {
+
+// The engine context: one object owns all run-time state, grouped by the subsystem that owns
+// each part. Operations are free functions on it, declared in their subsystem's headers.
+struct TForm1 {
+    explicit TForm1(Platform& p, Paths paths)
+        : platform(p), paths(std::move(paths)), settingsFile(this->paths.settingsFile) {}
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    Platform& platform;
+    Paths paths;
+    SettingsFile settingsFile;
+    SettingsMirror settings;
+    InstallationValues installation;
+    Archives archives;
+    ScriptState script;
+    Variables vars;
+    Modes modes;
+    Rng rng;
+    ToolbarModel toolbar;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,67 @@
+#include "shell/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "resources/file_io.h"
+
+namespace tavrin {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path EnvDir(const char* variable, const char* homeRelative) {
+    if (const char* v = std::getenv(variable); v && *v) return v;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / homeRelative;
+}
+
+bool HoldsGame(const fs::path& dir) {
+    return FindFileNoCase(dir, kRequiredArchive).has_value();
+}
+
+bool Writable(const fs::path& dir) {
+    return access(dir.c_str(), W_OK) == 0;
+}
+
+fs::path Absolute(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(p, ec);
+    return ec ? p : abs.lexically_normal();
+}
+
+}  // namespace
+
+Paths ResolvePaths(const PathOptions& options, const fs::path& executableDir) {
+    Paths paths;
+    if (options.gameDir) {
+        paths.gameDir = Absolute(*options.gameDir);
+    } else if (HoldsGame(executableDir)) {
+        paths.gameDir = executableDir;
+    } else {
+        paths.gameDir = executableDir;
+        for (const fs::path& candidate :
+             {executableDir / "game", executableDir / ".." / "share" / "tavrin" / "game"}) {
+            if (HoldsGame(candidate)) {
+                paths.gameDir = Absolute(candidate);
+                break;
+            }
+        }
+    }
+    if (options.saveDir) {
+        paths.saveDir = Absolute(*options.saveDir);
+    } else if (Writable(paths.gameDir)) {
+        paths.saveDir = paths.gameDir;
+    } else {
+        paths.saveDir =
+            EnvDir("XDG_DATA_HOME", ".local/share") / "duskfern" / paths.gameDir.filename();
+    }
+    const fs::path configDir = options.configDir
+                                   ? Absolute(*options.configDir)
+                                   : EnvDir("XDG_CONFIG_HOME", ".config") / "duskfern";
+    paths.settingsFile = configDir / "settings.ini";
+    return paths;
+}
+
+}  // namespace tavrin

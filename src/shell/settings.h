@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "shell/settings_store.h"
+
+namespace tavrin {
+
+inline constexpr char kSettingsSection[] = "KESTRIA";
+
+// Every value the engine reads from the settings store at start, already clamped to the range
+// the engine can use. Texts are Shift-JIS.
+struct SettingsMirror {
+    std::string CDDir;
+    std::string GameDir;
+    std::string CDDA_DRV;
+    int Left = -1;  // -1: centred
+    int Top = -1;
+    int BGM = 0;
+    int Wave = 0;
+    int Delay = 0;
+    int GMode = 0;
+    int SMode = 0;
+    int Clear = 0;
+    int Seen = 1;
+    int SkipMode = 0;
+    int BreakonSelect = 1;
+    std::string FontName;
+    int DirectSoundGlobal = 0;
+    int AnimQuality = 0;
+    int CVABORT = 1;
+    int TXWStyle = 0;
+    std::array<int, 5> SE{1, 1, 1, 1, 1};
+    std::array<int, 5> SE_LVL{};
+    int Vol1 = 0;
+    int Vol2 = -800;
+    int Vol3 = -1200;
+    int Vol4 = -800;
+    int FONTAA = 0;
+    int FONTSIZE = 21;
+    int FONTBOLD = 0;
+    std::string PlayerName;
+    std::string PlayerName2;
+    std::array<int32_t, 10> GV{};
+    int TXBG_R = 0;
+    int TXBG_G = 0;
+    int TXBG_B = 0;
+    int TXBG_A = 90;
+};
+
+// The three installation values read first at start-up.
+struct InstallationValues {
+    std::string CDDir;
+    std::string GameDir;
+    std::string CDDA_DRV;
+};
+
+InstallationValues ReadInstallationValues(const SettingsStore& store,
+                                          const std::string& currentDirSjis);
+
+// Reads the player's preferences (start-up step 8). screenWidth decides the "SMode" rule.
+SettingsMirror ReadSettingsMirror(const SettingsStore& store, int screenWidth);
+
+// The settings file and its lifetime: opened (read) for a batch of reads or writes, and every
+// write batch replaces the file atomically.
+class SettingsFile {
+  public:
+    explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
+    const std::filesystem::path& Path() const { return file_; }
+    SettingsStore Open() const;
+    bool Write(const SettingsStore& store) const { return store.Save(file_); }
+
+  private:
+    std::filesystem::path file_;
+};
+
+}  // namespace tavrin

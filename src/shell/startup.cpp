@@ -1,0 +1,125 @@
+#include "shell/startup.h"
+
+#include <filesystem>
+
+#include "resources/file_io.h"
+#include "screens/toolbar.h"
+#include "shell/engine.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kStartSaveLoadAvailability = 3;  // S000: saving and loading locked
+constexpr int kStartDarkenStep = 8;            // S008
+constexpr int kStartS020 = 250;
+constexpr int kStartS021 = 550;
+constexpr int kStartAutoLevel = 5;  // S027
+
+void ShowStopBox(TForm1& e, const char* textUtf8, const char* captionUtf8) {
+    e.platform.MessageBox(Sjis(textUtf8), Sjis(captionUtf8), MessageBoxKind::Ok,
+                          MessageBoxIcon::Stop);
+}
+
+void ResetVariablesAtStart(TForm1& e) {
+    Variables& v = e.vars;
+    v.F.reset();
+    v.E.reset();
+    v.cg.reset();
+    v.recollection.reset();
+    v.V.fill(0);
+    v.S[100] = e.settings.Clear;
+    v.S[0] = kStartSaveLoadAvailability;
+    v.S[5] = 0;
+    v.S[8] = kStartDarkenStep;
+    v.S[20] = kStartS020;
+    v.S[21] = kStartS021;
+    v.S[27] = kStartAutoLevel;
+    v.S[150] = 0;
+    v.S[151] = v.S[152] = v.S[153] = 0;
+    v.S[51] = e.settings.TXWStyle;
+    for (int i = 0; i < 10; ++i) v.SetStringSlot(i, "");
+    v.SetStringSlot(0, e.settings.PlayerName);
+    v.SetStringSlot(1, e.settings.PlayerName2);
+    v.S[31] = 0;
+    for (size_t i = 0; i < v.G.size(); ++i) v.G[i] = e.settings.GV[i];
+}
+
+}  // namespace
+
+void FormCreate(TForm1& e) {
+    e.modes.QuitAtStart = false;
+    const SettingsStore store = e.settingsFile.Open();
+    e.installation = ReadInstallationValues(store, e.paths.gameDir.string());
+    if (e.installation.GameDir == "NULL") {
+        ShowStopBox(e, "先にセットアップを実行してください。", "Warning");
+        e.modes.QuitAtStart = true;
+    }
+    InitEngine(e);
+}
+
+void InitEngine(TForm1& e) {
+    Modes& m = e.modes;
+    m.CpuLevel = 2;
+    e.rng.Seed(e.platform.WallClockSeconds());
+    for (int i = 0; i < 200; ++i) e.vars.S[static_cast<size_t>(i)] = 0;
+    m.SoundDevicePresent = e.platform.HasAudioDevice();
+    if (!FindFileNoCase(e.paths.gameDir, kRequiredArchive)) {
+        ShowStopBox(e, "ゲームデータを読み込めません。", "Error!");
+        m.QuitAtStart = true;
+    }
+
+    e.settings = ReadSettingsMirror(e.settingsFile.Open(), e.platform.DesktopWidth());
+    if (e.settings.Left >= 0 && e.settings.Top >= 0) {
+        e.platform.MoveWindow({e.settings.Left, e.settings.Top});
+    }
+    e.platform.PaintBox().Fill(0, 0, 0);
+
+    LoadScriptIndexes(e.archives, e.paths.gameDir);
+    LoadMediaIndexes(e.archives, e.paths.gameDir);
+
+    ResetVariablesAtStart(e);
+    e.toolbar = DefaultToolbar();
+    RefreshToolbar(e);
+    m.MessageWindowState = 0;
+    m.PendingAction = 0;
+    m.BacklogOpen = false;
+    m.EffectRunning = false;
+    m.AbortRequest = 0;
+    m.StartPending = true;
+}
+
+void StartMainScript(TForm1& e) {
+    if (e.modes.QuitAtStart) {
+        e.platform.RequestClose();
+        return;
+    }
+    e.platform.PaintBox().Fill(0, 0, 0);
+    e.platform.Refresh();
+    e.script.currentName = "main";
+    LoadScript(e, "main", ScriptTarget::Main);
+}
+
+bool FormCloseQuery(TForm1& e) {
+    Modes& m = e.modes;
+    if (m.QuitAtStart) return true;
+    if (m.EffectRunning) {
+        m.AbortRequest = 2;
+        return false;
+    }
+    if (m.ModalBusy) return false;
+    const bool wasEnabled = e.script.enabled;
+    e.script.enabled = false;
+    const MessageBoxResult answer =
+        e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
+                              MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
+    const bool close = answer == MessageBoxResult::Ok;
+    if (close) m.AbortRequest = 1;
+    e.platform.Refresh();
+    e.script.enabled = wasEnabled;
+    return close;
+}
+
+void FormDestroy(TForm1& /*e*/) {}
+
+}  // namespace tavrin

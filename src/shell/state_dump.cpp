@@ -1,0 +1,74 @@
+#include "shell/state_dump.h"
+
+#include <cstdio>
+
+#include "resources/file_io.h"
+#include "shell/engine.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+template <size_t N>
+nlohmann::ordered_json SetBits(const std::bitset<N>& bits) {
+    auto list = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < N; ++i) {
+        if (bits[i]) list.push_back(i);
+    }
+    return list;
+}
+
+nlohmann::ordered_json ScriptPart(const ScriptState& s) {
+    return {{"current", Cp932ToUtf8(s.currentName)},
+            {"last_loaded", Cp932ToUtf8(s.lastLoadedName)},
+            {"read_position", s.readPosition},
+            {"line_start", s.lineStart},
+            {"call_depth", 0},
+            {"call_stack", nlohmann::ordered_json::array()},
+            {"enabled", s.enabled}};
+}
+
+nlohmann::ordered_json ModesPart(const Modes& m) {
+    return {{"ScreenMode", m.ScreenMode},
+            {"ChoiceMode", m.ChoiceMode},
+            {"WaitKind", m.WaitKind},
+            {"SkipState", m.SkipState},
+            {"MessageWindowState", m.MessageWindowState},
+            {"SaveLoadScreen", m.SaveLoadScreen},
+            {"BacklogOpen", m.BacklogOpen ? 1 : 0},
+            {"PendingAction", m.PendingAction},
+            {"ModalBusy", m.ModalBusy ? 1 : 0},
+            {"EffectRunning", m.EffectRunning ? 1 : 0}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json BuildStateDump(const TForm1& e) {
+    nlohmann::ordered_json j;
+    j["time"] = e.platform.TickCount();
+    j["script"] = ScriptPart(e.script);
+    j["modes"] = ModesPart(e.modes);
+    j["V"] = e.vars.V;
+    j["S"] = e.vars.S;
+    j["P"] = e.vars.P;
+    j["G"] = e.vars.G;
+    j["F"] = SetBits(e.vars.F);
+    j["E"] = SetBits(e.vars.E);
+    j["T"] = SetBits(e.vars.T);
+    auto strings = nlohmann::ordered_json::array();
+    for (int i = 0; i < kStringSlotCount; ++i) strings.push_back(Cp932ToUtf8(e.vars.StringSlot(i)));
+    j["strings"] = strings;
+    return j;
+}
+
+bool WriteStateDump(const TForm1& e, const std::filesystem::path& file) {
+    const std::string text =
+        BuildStateDump(e).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+        "\n";
+    const bool ok =
+        WriteFileAtomic(file, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!ok) std::fprintf(stderr, "tavrin: cannot write the state dump %s\n", file.c_str());
+    return ok;
+}
+
+}  // namespace tavrin

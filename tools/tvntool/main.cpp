@@ -1,0 +1,168 @@
+// tvntool: builds, lists and unpacks .tvn archives.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/archive.h"
+#include "resources/file_io.h"
+#include "resources/script_codec.h"
+#include "text/sjis.h"
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: tvntool list ARCHIVE\n"
+    "       tvntool extract ARCHIVE NAME OUT [--decode]\n"
+    "       tvntool pack OUT.tvn --layout S|M [--name-width W] FILE...\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "tvntool: %s\n", message.c_str());
+    return 1;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "tvntool: %s\n%s", message.c_str(), kUsage);
+    return 2;
+}
+
+std::string_view AsText(const Bytes& b) {
+    return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+bool WriteOut(const fs::path& file, ByteSpan data) {
+    if (WriteFileAtomic(file, data)) return true;
+    std::fprintf(stderr, "tvntool: cannot write %s\n", file.c_str());
+    return false;
+}
+
+// An archive given on the command line: the layout is told by the file name, as the engine
+// does (script archives are qz_data*.tvn), else tried as M then S.
+std::optional<ArchiveSlot> OpenArchive(const fs::path& file) {
+    ArchiveSlot slot;
+    slot.fileName = file.filename().string();
+    std::string lower = slot.fileName;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool script = lower.rfind("qz_data", 0) == 0;
+    for (IndexLayout layout : script ? std::vector{IndexLayout::S, IndexLayout::M}
+                                     : std::vector{IndexLayout::M, IndexLayout::S}) {
+        slot.layout = layout;
+        LoadArchiveIndex(slot, file.parent_path().empty() ? fs::path(".") : file.parent_path());
+        if (slot.Present()) return slot;
+    }
+    return std::nullopt;
+}
+
+int List(const std::vector<std::string>& args) {
+    if (args.size() != 1) return Usage("list takes one archive");
+    const auto slot = OpenArchive(args[0]);
+    if (!slot) return Fail("cannot read the archive " + args[0]);
+    for (int i = 0; i < slot->Count(); ++i) {
+        const auto k = static_cast<size_t>(i);
+        std::printf("%s\t%u\t%u\n", Cp932ToUtf8(slot->names[k]).c_str(), slot->offsets[k],
+                    slot->sizes[k]);
+    }
+    return 0;
+}
+
+int Extract(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    bool decode = false;
+    for (const auto& a : args) {
+        if (a == "--decode")
+            decode = true;
+        else
+            positional.push_back(a);
+    }
+    if (positional.size() != 3) return Usage("extract takes ARCHIVE NAME OUT");
+    const auto slot = OpenArchive(positional[0]);
+    if (!slot) return Fail("cannot read the archive " + positional[0]);
+    const auto name = Utf8ToCp932(positional[1]);
+    const int index = name ? FindEntry(*slot, *name) : -1;
+    if (index < 0) return Fail("no entry " + positional[1] + " in " + positional[0]);
+    const auto data = ReadEntry(*slot, index);
+    if (!data) return Fail("cannot read entry " + positional[1]);
+    if (!decode) return WriteOut(positional[2], *data) ? 0 : 1;
+    if (slot->layout == IndexLayout::S) {
+        const std::string text = DecodeScriptEntry(*data);
+        return WriteOut(positional[2],
+                        ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+                   ? 0
+                   : 1;
+    }
+    return Fail("--decode does not know how to decode entry " + positional[1]);
+}
+
+int Pack(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage("pack needs an output file");
+    const fs::path out = args[0];
+    std::optional<IndexLayout> layout;
+    uint32_t nameWidth = 0;
+    std::vector<fs::path> files;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--layout" && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            if (v == "S")
+                layout = IndexLayout::S;
+            else if (v == "M")
+                layout = IndexLayout::M;
+            else
+                return Usage("--layout is S or M");
+        } else if (a == "--name-width" && i + 1 < args.size()) {
+            try {
+                nameWidth = static_cast<uint32_t>(std::stoul(args[++i]));
+            } catch (const std::exception&) {
+                return Usage("--name-width needs a number");
+            }
+        } else if (a.rfind("--", 0) == 0) {
+            return Usage("unknown option " + a);
+        } else {
+            files.emplace_back(a);
+        }
+    }
+    if (!layout) return Usage("pack needs --layout S or --layout M");
+    std::vector<ArchiveMember> members;
+    for (const fs::path& file : files) {
+        const auto data = ReadWholeFile(file);
+        if (!data) return Fail("cannot read " + file.string());
+        ArchiveMember m;
+        const bool script = *layout == IndexLayout::S && file.extension() == ".txt";
+        // Entries are named after the file's stem: the engine asks for "sys_sw", not
+        // "sys_sw.png".
+        const auto name = Utf8ToCp932(file.stem().string());
+        if (!name) return Fail(file.string() + ": the name cannot be written in code page 932");
+        m.name = *name;
+        if (script) {
+            auto encoded = EncodeScriptSource(AsText(*data));
+            if (!encoded) return Fail(file.string() + ": " + encoded.error());
+            m.data = std::move(*encoded);
+        } else {
+            m.data = *data;
+        }
+        members.push_back(std::move(m));
+    }
+    auto archive = BuildArchive(*layout, members, nameWidth);
+    if (!archive) return Fail(archive.error());
+    return WriteOut(out, *archive) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("no verb given");
+    const std::string verb = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (verb == "list") return List(args);
+    if (verb == "extract") return Extract(args);
+    if (verb == "pack") return Pack(args);
+    if (verb == "--help" || verb == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    return Usage("unknown verb " + verb);
+}
