@@ -1,0 +1,94 @@
+#include "test_game.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "resources/script_codec.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+#include "text/sjis.h"
+
+namespace tavrin::testing {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("tavrin-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << file;
+}
+
+TestGame::TestGame() : gameDir_(temp_.Path() / "game"), configDir_(temp_.Path() / "config") {
+    fs::create_directories(gameDir_);
+}
+
+TestGame::~TestGame() {
+    platform_.SetEvents(nullptr);
+}
+
+TestGame& TestGame::Script(std::string_view name, std::string_view utf8, ArchiveId archive) {
+    auto encoded = EncodeScriptSource(utf8);
+    EXPECT_TRUE(encoded) << encoded.error();
+    return Entry(archive, Sjis(name), encoded ? *encoded : Bytes{});
+}
+
+TestGame& TestGame::Entry(ArchiveId archive, std::string_view name, Bytes data) {
+    archives_[archive].push_back({std::string(name), std::move(data)});
+    return *this;
+}
+
+TestGame& TestGame::Setting(std::string_view name, std::string_view value) {
+    settings_.emplace_back(name, value);
+    return *this;
+}
+
+Paths TestGame::GamePaths() const {
+    return Paths{gameDir_, gameDir_, configDir_ / "settings.ini"};
+}
+
+void TestGame::Write() {
+    for (const auto& [id, members] : archives_) {
+        auto bytes = BuildArchive(ArchiveLayout(id), members);
+        ASSERT_TRUE(bytes) << bytes.error();
+        WriteBytes(gameDir_ / std::string(ArchiveFileName(id)),
+                   std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    if (!settings_.empty()) {
+        std::string ini = "[KESTRIA]\n";
+        for (const auto& [name, value] : settings_) ini += name + "=" + value + "\n";
+        WriteBytes(configDir_ / "settings.ini", ini);
+    }
+}
+
+TForm1& TestGame::Start() {
+    Write();
+    engine_ = std::make_unique<TForm1>(platform_, GamePaths());
+    sink_ = std::make_unique<EngineEventSink>(*engine_);
+    platform_.SetEvents(sink_.get());
+    FormCreate(*engine_);
+    return *engine_;
+}
+
+void TestGame::RunUntil(uint32_t ms) {
+    while (!platform_.Closed() && platform_.TickCount() < ms) {
+        if (!platform_.DispatchOneEvent()) ApplicationIdle(*engine_);
+    }
+}
+
+}  // namespace tavrin::testing
