@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -43,7 +44,49 @@ class Converter {
     iconv_t cd_;
 };
 
+// Every double-byte code decoded once through iconv: rasterising asks for code points one
+// character at a time, and a converter per character would cost more than the glyph itself.
+constexpr uint32_t kFirstLead = 0x81;
+constexpr uint32_t kTrailCount = 256;
+
+std::vector<uint32_t> BuildDoubleByteTable() {
+    std::vector<uint32_t> table((0xFD - kFirstLead) * kTrailCount, 0);
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+    for (uint32_t lead = kFirstLead; lead <= 0xFC; ++lead) {
+        if (!IsSjisLeadByte(static_cast<uint8_t>(lead))) continue;
+        for (uint32_t trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            unsigned char out[8] = {};
+            char* inPtr = in;
+            size_t inLeft = 2;
+            char* outPtr = reinterpret_cast<char*>(out);
+            size_t outLeft = sizeof(out);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) continue;
+            if (sizeof(out) - outLeft != 4) continue;
+            table[(lead - kFirstLead) * kTrailCount + trail] =
+                uint32_t{out[0]} | uint32_t{out[1]} << 8 | uint32_t{out[2]} << 16 |
+                uint32_t{out[3]} << 24;
+        }
+    }
+    iconv_close(cd);
+    return table;
+}
+
 }  // namespace
+
+uint32_t Cp932CodePoint(uint32_t code) {
+    if (code < 0x20) return 0;
+    if (code < 0x7F) return code;  // code page 932 keeps ASCII, backslash and tilde included
+    if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);  // half-width katakana
+    if (code < 0x100) return 0;
+    const uint32_t lead = code >> 8;
+    if (lead < kFirstLead || lead > 0xFC) return 0;
+    static const std::vector<uint32_t> table = BuildDoubleByteTable();
+    return table[(lead - kFirstLead) * kTrailCount + (code & 0xFF)];
+}
 
 std::string SjisUpper(std::string_view text) {
     std::string out(text);

@@ -15,6 +15,11 @@ constexpr bool IsSjisLeadByte(uint8_t b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// The Unicode code point of one code page 932 character, given as the engine's character code
+// (a single byte as its value, a double-byte character as lead * 256 + trail), including the
+// NEC and IBM extension rows. 0 when the code is not a printable character of the code page.
+uint32_t Cp932CodePoint(uint32_t code);
+
 // Upper-cases single-byte letters only; the trail byte of a double-byte character is never
 // touched, so names with kana keep their bytes.
 std::string SjisUpper(std::string_view text);
