@@ -1,0 +1,163 @@
+// The command-line programs as people use them: tvntool's verbs and tavrin's headless mode.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "resources/file_io.h"
+#include "resources/png_io.h"
+#include "test_game.h"
+
+namespace tavrin::testing {
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command line, capturing both streams.
+CommandRun Shell(const std::string& command, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    const auto outFile = dir / "stdout.txt";
+    const auto errFile = dir / "stderr.txt";
+    const std::string full = command + " >" + outFile.string() + " 2>" + errFile.string();
+    const int raw = std::system(full.c_str());
+    auto text = [](const std::filesystem::path& p) {
+        const auto b = ReadWholeFile(p);
+        return b ? std::string(b->begin(), b->end()) : std::string();
+    };
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(outFile), text(errFile)};
+}
+
+std::string Q(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+TEST(Tvntool, PacksListsAndExtractsScripts) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "main.txt", ":start\n>語り手\n夕暮れの庭。\n\\\n");
+    WriteBytes(dir.Path() / "chapter1.txt", "text\n");
+    const auto archive = dir.Path() / "qz_data.tvn";
+    const std::string tool = TVNTOOL_BINARY;
+    ASSERT_EQ(Shell(tool + " pack " + Q(archive) + " --layout S " + Q(dir.Path() / "main.txt") +
+                        " " + Q(dir.Path() / "chapter1.txt"),
+                    dir.Path())
+                  .status,
+              0);
+    const CommandRun list = Shell(tool + " list " + Q(archive), dir.Path());
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "MAIN\t52\t30\nCHAPTER1\t82\t5\n");
+
+    const auto out = dir.Path() / "main.out";
+    ASSERT_EQ(
+        Shell(tool + " extract " + Q(archive) + " main " + Q(out) + " --decode", dir.Path()).status,
+        0);
+    const auto text = ReadWholeFile(out);
+    EXPECT_EQ(std::string(text->begin(), text->end()), ":start\n>語り手\n夕暮れの庭。\n\\\n");
+
+    // Raw extraction gives the stored (negated) bytes.
+    ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " CHAPTER1 " + Q(out), dir.Path()).status, 0);
+    EXPECT_EQ(*ReadWholeFile(out), (Bytes{0x8C, 0x9B, 0x88, 0x8C, 0x00}));
+}
+
+TEST(Tvntool, ReportsErrorsPeopleCanFix) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "bad.txt", "fine\nemoji 😀 here\n");
+    const std::string tool = TVNTOOL_BINARY;
+    const CommandRun bad = Shell(
+        tool + " pack " + Q(dir.Path() / "x.tvn") + " --layout S " + Q(dir.Path() / "bad.txt"),
+        dir.Path());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.txt: line 2"), std::string::npos) << bad.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.tvn"));
+
+    EXPECT_EQ(Shell(tool + " frobnicate", dir.Path()).status, 2);
+    EXPECT_EQ(Shell(tool + " list " + Q(dir.Path() / "none.tvn"), dir.Path()).status, 1);
+    EXPECT_EQ(Shell(tool + " pack " + Q(dir.Path() / "x.tvn") + " --layout Q", dir.Path()).status,
+              2);
+}
+
+TEST(Headless, WritesTheStateDumpAndTheScreenshot) {
+    TestGame game;
+    game.Script("main", "text\n");
+    game.Write();
+    const auto input = game.ConfigDir() / "input.txt";
+    WriteBytes(input, "@100 state " + (game.ConfigDir() / "early.json").string() + "\n");
+    const std::string cmd = std::string(TAVRIN_BINARY) + " --headless --game " + Q(game.GameDir()) +
+                            " --config " + Q(game.ConfigDir()) + " --input " + Q(input) +
+                            " --until 1000 --dump-state " + Q(game.ConfigDir() / "s.json") +
+                            " --screenshot " + Q(game.ConfigDir() / "s.png");
+    const CommandRun run = Shell(cmd, game.ConfigDir());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const auto dump = ReadWholeFile(game.ConfigDir() / "s.json");
+    ASSERT_TRUE(dump);
+    const auto j = nlohmann::json::parse(dump->begin(), dump->end());
+    EXPECT_GE(j["time"].get<int>(), 1000);
+    EXPECT_EQ(j["script"]["last_loaded"], "MAIN");
+    EXPECT_EQ(j["strings"][0], "山田");
+    EXPECT_EQ(j["V"].size(), 1000u);
+    EXPECT_EQ(j["modes"]["ScreenMode"], 0);
+    const auto early = ReadWholeFile(game.ConfigDir() / "early.json");
+    ASSERT_TRUE(early);
+    EXPECT_LT(nlohmann::json::parse(early->begin(), early->end())["time"].get<int>(), 200);
+
+    const auto png = ReadWholeFile(game.ConfigDir() / "s.png");
+    ASSERT_TRUE(png);
+    const auto shot = DecodePng(*png);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Width(), 800);
+    EXPECT_EQ(shot->Height(), 600);
+}
+
+TEST(Headless, BadCommandLinesAndInputScriptsAreRefusedWithAReason) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "in.txt", "@10 click 1\n");
+    const std::string bin = TAVRIN_BINARY;
+    const CommandRun unknown = Shell(bin + " --frobnicate", dir.Path());
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("usage:"), std::string::npos);
+    const CommandRun badInput =
+        Shell(bin + " --headless --game " + Q(dir.Path()) + " --input " + Q(dir.Path() / "in.txt"),
+              dir.Path());
+    EXPECT_EQ(badInput.status, 2);
+    EXPECT_NE(badInput.err.find("line 1"), std::string::npos) << badInput.err;
+}
+
+TEST(Headless, WhereNamesTheGameSaveAndSettingsPaths) {
+    TestGame game;
+    game.Script("main", "text\n");
+    game.Write();
+    const CommandRun run = Shell(std::string(TAVRIN_BINARY) + " --where --game " +
+                                     Q(game.GameDir()) + " --config " + Q(game.ConfigDir()),
+                                 game.ConfigDir());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "game\t" + game.GameDir().string() + "\nsaves\t" + game.GameDir().string() +
+                           "\nsettings\t" + (game.ConfigDir() / "settings.ini").string() + "\n");
+}
+
+TEST(SingleInstance, ASecondWindowedStartEndsAtOnceWithCodeOneAndNoMessage) {
+    TempDir dir;
+    // Hold the lock the way a running engine does.
+    const auto lockFile = dir.Path() / ("tavrin-engine-" + std::to_string(getuid()) + ".lock");
+    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const CommandRun second =
+        Shell("XDG_RUNTIME_DIR=" + Q(dir.Path()) + " " + TAVRIN_BINARY + " --game " + Q(dir.Path()),
+              dir.Path());
+    close(fd);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(second.out, "");
+}
+
+}  // namespace
+}  // namespace tavrin::testing

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "resources/file_io.h"
+#include "shell/settings.h"
+#include "shell/settings_store.h"
+#include "shell/startup.h"
+#include "test_game.h"
+#include "text/sjis.h"
+
+namespace tavrin::testing {
+namespace {
+
+std::string FileText(const std::filesystem::path& p) {
+    const auto b = ReadWholeFile(p);
+    return b ? std::string(b->begin(), b->end()) : std::string("<missing>");
+}
+
+TEST(SettingsStore, MissingFileReadsAsEveryDefault) {
+    TempDir dir;
+    SettingsStore store;
+    store.Load(dir.Path() / "nothing.ini");
+    const SettingsMirror m = ReadSettingsMirror(store, 1920);
+    EXPECT_EQ(m.FontName, Sjis("ＭＳ 明朝"));
+    EXPECT_EQ(m.PlayerName, Sjis("山田"));
+    EXPECT_EQ(m.PlayerName2, Sjis("太郎"));
+    EXPECT_EQ(m.Seen, 1);
+    EXPECT_EQ(m.BreakonSelect, 1);
+    EXPECT_EQ(m.CVABORT, 1);
+    EXPECT_EQ(m.Vol2, -800);
+    EXPECT_EQ(m.Vol4, -800);
+    EXPECT_EQ(m.TXBG_A, 90);
+    EXPECT_EQ(m.SE[4], 1);
+    EXPECT_EQ(m.SMode, 0);
+    const InstallationValues inst = ReadInstallationValues(store, "/games/x");
+    EXPECT_EQ(inst.CDDir, "NULL");
+    EXPECT_EQ(inst.GameDir, "/games/x\\");
+    EXPECT_EQ(inst.CDDA_DRV, "NUL");  // the first three characters of CDDir
+}
+
+TEST(SettingsStore, NarrowScreensStartFullScreenUnlessANonzeroModeIsStored) {
+    struct Case {
+        const char* stored;
+        int width;
+        int want;
+    };
+    const Case cases[] = {
+        {nullptr, 600, 2}, {"0", 600, 2}, {"1", 600, 1}, {nullptr, 601, 0}, {"0", 1024, 0}};
+    for (const Case& c : cases) {
+        SettingsStore store;
+        if (c.stored) store.WriteInteger(kSettingsSection, "SMode", std::stoi(c.stored));
+        EXPECT_EQ(ReadSettingsMirror(store, c.width).SMode, c.want)
+            << (c.stored ? c.stored : "none") << " at " << c.width;
+    }
+}
+
+TEST(SettingsStore, NamesIgnoreCaseAndValuesRoundTripThroughTheFile) {
+    TempDir dir;
+    const auto file = dir.Path() / "sub" / "settings.ini";
+    SettingsStore store;
+    store.WriteInteger("KESTRIA", "FONTBold", 1);
+    store.WriteInteger("kestria", "fontbold", 2);  // the same value
+    store.WriteText("KESTRIA", "PlayerName", Sjis("佐藤"));
+    store.WriteInteger("KESTRIA", "Vol3", -3000);
+    ASSERT_TRUE(store.Save(file));
+
+    SettingsStore again;
+    again.Load(file);
+    EXPECT_EQ(again.ReadInteger("KESTRIA", "FONTBOLD", 0), 2);
+    EXPECT_EQ(again.ReadText("Kestria", "playername", ""), Sjis("佐藤"));
+    EXPECT_EQ(again.ReadInteger("KESTRIA", "VOL3", 0), -3000);
+    EXPECT_NE(FileText(file).find("PlayerName=佐藤"), std::string::npos);
+    EXPECT_EQ(FileText(file).find("fontbold"), std::string::npos);
+}
+
+TEST(SettingsStore, DamagedLinesAndValuesFallBackToDefaults) {
+    SettingsStore store;
+    store.Parse(
+        "garbage without equals\n"
+        "FONTSIZE=18\n"  // before any section: ignored
+        "[KESTRIA]\r\n"
+        "Delay=fast\r\n"
+        "Wave=99999999999999\n"
+        "=5\n"
+        "BGM = 1 \n"
+        "[KESTRIA\n"
+        "\xFF\xFE=\x01\n");
+    EXPECT_EQ(store.ReadInteger("KESTRIA", "FONTSIZE", 21), 21);
+    EXPECT_EQ(store.ReadInteger("KESTRIA", "Delay", 0), 0);
+    EXPECT_EQ(store.ReadInteger("KESTRIA", "Wave", 0), 0);
+    EXPECT_EQ(store.ReadInteger("KESTRIA", "BGM", 0), 1);
+}
+
+TEST(SettingsStore, TextValuesCannotAddLines) {
+    SettingsStore store;
+    store.WriteText("KESTRIA", "PlayerName", "a\nSMode=1");
+    SettingsStore again;
+    again.Parse(store.Serialise());
+    EXPECT_FALSE(again.Has("KESTRIA", "SMode"));
+    EXPECT_EQ(again.ReadText("KESTRIA", "PlayerName", ""), "aSMode=1");
+}
+
+TEST(SettingsStore, AFailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    const auto file = dir.Path() / "settings.ini";
+    SettingsStore store;
+    store.WriteInteger("KESTRIA", "Clear", 1);
+    ASSERT_TRUE(store.Save(file));
+    // A directory where the temporary file would go makes the write fail half-way.
+    std::filesystem::create_directories(dir.Path() /
+                                        ("settings.ini.tmp" + std::to_string(getpid())));
+    store.WriteInteger("KESTRIA", "Clear", 2);
+    EXPECT_FALSE(store.Save(file));
+    EXPECT_NE(FileText(file).find("Clear=1"), std::string::npos);
+}
+
+TEST(SettingsStore, SurnameWrittenToTheStoreSurvivesARestart) {
+    TestGame game;
+    game.Script("main", "text\n");
+    TForm1& e = game.Start();
+    SettingsStore store = e.settingsFile.Open();
+    store.WriteText(kSettingsSection, "PlayerName", Sjis("鈴木"));
+    ASSERT_TRUE(e.settingsFile.Write(store));
+
+    HeadlessPlatform platform;
+    TForm1 restarted(platform, game.GamePaths());
+    FormCreate(restarted);
+    EXPECT_EQ(restarted.vars.StringSlot(0), Sjis("鈴木"));
+}
+
+}  // namespace
+}  // namespace tavrin::testing
