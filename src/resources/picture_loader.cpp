@@ -1,0 +1,56 @@
+#include "resources/picture_loader.h"
+
+#include <cstdio>
+
+#include "resources/jpeg_io.h"
+#include "resources/packed_picture.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+void Report(std::string_view name, const std::string& what) {
+    std::fprintf(stderr, "tavrin: picture %s: %s\n", Cp932ToUtf8(name).c_str(), what.c_str());
+}
+
+}  // namespace
+
+bool LoadPictureFrom(const Archives& archives, std::string_view name, Surface& target) {
+    const auto ref = FindInOrder(archives, kPictureOrder, name);
+    if (!ref) return false;
+    const ArchiveSlot& slot = archives[ref->archive];
+    if (ref->archive == ArchiveId::Gjp) {
+        const auto bytes = ReadEntry(slot, ref->index);
+        if (!bytes) {
+            Report(name, "cannot read " + slot.fileName);
+            return false;
+        }
+        auto picture = DecodeJpeg(*bytes);
+        if (!picture) {
+            Report(name, picture.error());
+            return false;
+        }
+        target = std::move(*picture);
+        return true;
+    }
+    // The header says how long the entry is; the index's length is not needed.
+    const auto head = ReadEntryTail(slot, ref->index, kPackedHeaderSize);
+    const auto header = head ? ParsePackedHeader(*head) : std::nullopt;
+    const auto bytes =
+        header ? ReadEntryTail(slot, ref->index, kPackedHeaderSize + uint64_t{header->packedLength})
+               : std::nullopt;
+    if (!bytes) {
+        Report(name, "entry cut short in " + slot.fileName);
+        return false;
+    }
+    auto decoded = DecodePackedPicture(*bytes);
+    if (!decoded) {
+        Report(name, decoded.error());
+        return false;
+    }
+    if (decoded->damaged) Report(name, "damaged entry in " + slot.fileName + ", shown as decoded");
+    target = std::move(decoded->picture);
+    return true;
+}
+
+}  // namespace tavrin
