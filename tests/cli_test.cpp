@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "resources/file_io.h"
+#include "resources/packed_picture.h"
 #include "resources/png_io.h"
 #include "test_game.h"
 
@@ -64,6 +65,34 @@ TEST(Tvntool, PacksListsAndExtractsScripts) {
     // Raw extraction gives the stored (negated) bytes.
     ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " CHAPTER1 " + Q(out), dir.Path()).status, 0);
     EXPECT_EQ(*ReadWholeFile(out), (Bytes{0x8C, 0x9B, 0x88, 0x8C, 0x00}));
+}
+
+TEST(Tvntool, PacksPngAsPackedPicturesAndDecodesThemBack) {
+    TempDir dir;
+    Surface picture(37, 21);
+    for (int y = 0; y < 21; ++y)
+        for (int i = 0; i < 37 * 3; ++i) picture.Row(y)[i] = static_cast<uint8_t>(i * y + i / 3);
+    ASSERT_TRUE(WritePngFile(picture, dir.Path() / "Abg01.png"));
+    WriteBytes(dir.Path() / "photo.jpg", "\xFF\xD8 stored as it is");
+    const auto archive = dir.Path() / "qz_gra.tvn";
+    const std::string tool = TVNTOOL_BINARY;
+    ASSERT_EQ(Shell(tool + " pack " + Q(archive) + " --layout M " + Q(dir.Path() / "Abg01.png") +
+                        " " + Q(dir.Path() / "photo.jpg"),
+                    dir.Path())
+                  .status,
+              0);
+    // The stored entry is a packed picture; --decode gives the PNG's pixels back.
+    const auto raw = dir.Path() / "abg01.raw";
+    ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " ABG01 " + Q(raw), dir.Path()).status, 0);
+    EXPECT_EQ(DecodePackedPicture(*ReadWholeFile(raw))->picture, picture);
+    const auto png = dir.Path() / "abg01.png";
+    ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " abg01 " + Q(png) + " --decode", dir.Path())
+                  .status,
+              0);
+    EXPECT_EQ(*DecodePng(*ReadWholeFile(png)), picture);
+    ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " PHOTO " + Q(raw), dir.Path()).status, 0);
+    const auto jpg = ReadWholeFile(raw);
+    EXPECT_EQ(std::string(jpg->begin(), jpg->end()), "\xFF\xD8 stored as it is");
 }
 
 TEST(Tvntool, ReportsErrorsPeopleCanFix) {

@@ -60,7 +60,9 @@ TEST(PixelOps, FastRoutinesMatchTheirReferences) {
         const size_t n = static_cast<size_t>(pixels) * 3 + 32;
         const auto d = RandomBytes(rng, n, false);
         const auto s = RandomBytes(rng, n, false);
-        const auto m = RandomBytes(rng, n, true);
+        auto m = RandomBytes(rng, n, true);
+        if (round % 2 == 0)  // grey masks, as the games ship them: the fast path
+            for (size_t i = 0; i + 2 < n; i += 3) m[i + 1] = m[i + 2] = m[i];
         std::vector<uint8_t> fast(n, 0xAA), ref(n, 0xAA);
         MaskBlend(d.data() + off, s.data() + off, pixels, m.data() + off, fast.data() + off);
         MaskBlendReference(d.data() + off, s.data() + off, pixels, m.data() + off,

@@ -102,32 +102,62 @@ void MaskBlendReference(const uint8_t* dest, const uint8_t* image, int pixels, c
     }
 }
 
+namespace {
+
+// Byte positions of a 48-byte chunk (16 pixels) that start a pixel, per 16-byte register.
+inline __m128i PixelStarts(int k) {
+    alignas(16) uint8_t starts[16];
+    for (int j = 0; j < 16; ++j) starts[j] = (k * 16 + j) % 3 == 0 ? 0xFF : 0;
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(starts));
+}
+
+}  // namespace
+
 void MaskBlend(const uint8_t* dest, const uint8_t* image, int pixels, const uint8_t* mask,
                uint8_t* out) {
-    // Sixteen pixels at a time: the mask's first byte of each pixel is spread over the pixel's
-    // three bytes, then the blend runs on three registers; 0 and 255 select the inputs exactly.
+    // Sixteen pixels (three registers) at a time. Each pixel's opacity is its mask's first byte;
+    // masks are grey, so the mask bytes are normally that opacity spread over the pixel already
+    // (checked: every byte equals the one before it unless it starts a pixel). Other masks
+    // have the opacity spread by hand. 0 and 255 then select the inputs exactly.
     constexpr int kChunk = 16;
-    alignas(16) uint8_t alpha[kChunk * 3];
+    static const __m128i starts[3] = {PixelStarts(0), PixelStarts(1), PixelStarts(2)};
+    alignas(16) uint8_t spread[kChunk * 3];
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
     int p = 0;
     for (; p + kChunk <= pixels; p += kChunk) {
         const size_t base = static_cast<size_t>(p) * 3;
-        const uint8_t* m = mask + base;
-        for (int i = 0; i < kChunk; ++i) {
-            const uint8_t a = m[3 * i];
-            alpha[3 * i] = a;
-            alpha[3 * i + 1] = a;
-            alpha[3 * i + 2] = a;
+        __m128i a[3] = {Load(mask + base), Load(mask + base + 16), Load(mask + base + 32)};
+        bool grey = true;
+        for (int k = 0; k < 3 && grey; ++k) {
+            __m128i before = _mm_slli_si128(a[k], 1);
+            if (k > 0) before = _mm_or_si128(before, _mm_srli_si128(a[k - 1], 15));
+            const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(a[k], before), starts[k]);
+            grey = _mm_movemask_epi8(same) == 0xFFFF;
+        }
+        if (!grey) {
+            const uint8_t* m = mask + base;
+            for (int i = 0; i < kChunk; ++i) std::memset(spread + 3 * i, m[3 * i], 3);
+            for (int k = 0; k < 3; ++k)
+                a[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(spread + 16 * k));
         }
         for (int k = 0; k < 3; ++k) {
             const size_t at = base + static_cast<size_t>(k) * 16;
+            const __m128i isZero = _mm_cmpeq_epi8(a[k], zero);
+            const __m128i isFull = _mm_cmpeq_epi8(a[k], ones);
+            const int zeroBits = _mm_movemask_epi8(isZero);
+            const int fullBits = _mm_movemask_epi8(isFull);
+            if (zeroBits == 0xFFFF) {  // wholly transparent: the destination as it is
+                if (out != dest) Store(out + at, Load(dest + at));
+                continue;
+            }
+            if (fullBits == 0xFFFF) {  // wholly opaque
+                Store(out + at, Load(image + at));
+                continue;
+            }
             const __m128i d = Load(dest + at);
             const __m128i s = Load(image + at);
-            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(alpha + k * 16));
-            __m128i r = MaskVec(d, s, a);
-            const __m128i isZero = _mm_cmpeq_epi8(a, zero);
-            const __m128i isFull = _mm_cmpeq_epi8(a, ones);
+            __m128i r = MaskVec(d, s, a[k]);
             r = _mm_or_si128(_mm_and_si128(isZero, d), _mm_andnot_si128(isZero, r));
             r = _mm_or_si128(_mm_and_si128(isFull, s), _mm_andnot_si128(isFull, r));
             Store(out + at, r);

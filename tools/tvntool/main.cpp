@@ -7,6 +7,9 @@
 
 #include "resources/archive.h"
 #include "resources/file_io.h"
+#include "resources/jpeg_io.h"
+#include "resources/packed_picture.h"
+#include "resources/png_io.h"
 #include "resources/script_codec.h"
 #include "text/sjis.h"
 
@@ -18,7 +21,9 @@ namespace {
 constexpr char kUsage[] =
     "usage: tvntool list ARCHIVE\n"
     "       tvntool extract ARCHIVE NAME OUT [--decode]\n"
-    "       tvntool pack OUT.tvn --layout S|M [--name-width W] FILE...\n";
+    "       tvntool pack OUT.tvn --layout S|M [--name-width W] FILE...\n"
+    "  (layout M stores .png files as packed pictures and .jpg files as they are;\n"
+    "   extract --decode turns a picture entry back into PNG)\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tvntool: %s\n", message.c_str());
@@ -94,6 +99,27 @@ int Extract(const std::vector<std::string>& args) {
                    ? 0
                    : 1;
     }
+    // Picture archives: packed entries (qz_gra*.tvn) and JPEG entries (qz_gjp.tvn) become PNG.
+    std::string lower = slot->fileName;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("qz_gra", 0) == 0 || lower.rfind("qz_gjp", 0) == 0) {
+        Surface picture;
+        if (lower.rfind("qz_gjp", 0) == 0) {
+            auto decoded = DecodeJpeg(*data);
+            if (!decoded) return Fail(positional[1] + ": " + decoded.error());
+            picture = std::move(*decoded);
+        } else {
+            auto decoded = DecodePackedPicture(*data);
+            if (!decoded) return Fail(positional[1] + ": " + decoded.error());
+            if (decoded->damaged)
+                std::fprintf(stderr, "tvntool: %s is damaged; writing what decoded\n",
+                             positional[1].c_str());
+            picture = std::move(decoded->picture);
+        }
+        auto png = EncodePng(picture);
+        if (!png) return Fail(positional[1] + ": " + png.error());
+        return WriteOut(positional[2], *png) ? 0 : 1;
+    }
     return Fail("--decode does not know how to decode entry " + positional[1]);
 }
 
@@ -137,7 +163,16 @@ int Pack(const std::vector<std::string>& args) {
         const auto name = Utf8ToCp932(file.stem().string());
         if (!name) return Fail(file.string() + ": the name cannot be written in code page 932");
         m.name = *name;
-        if (script) {
+        std::string ext = file.extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (*layout == IndexLayout::M && ext == ".png") {
+            // Pictures are stored in the engine's packed format; JPEG files go in as they are.
+            auto picture = DecodePng(*data);
+            if (!picture) return Fail(file.string() + ": " + picture.error());
+            auto packed = EncodePackedPicture(*picture);
+            if (!packed) return Fail(file.string() + ": " + packed.error());
+            m.data = std::move(*packed);
+        } else if (script) {
             auto encoded = EncodeScriptSource(AsText(*data));
             if (!encoded) return Fail(file.string() + ": " + encoded.error());
             m.data = std::move(*encoded);
