@@ -11,6 +11,9 @@
 #include "resources/packed_picture.h"
 #include "resources/png_io.h"
 #include "resources/script_codec.h"
+#include "sound/wady.h"
+#include "sound/wady_encoder.h"
+#include "sound/wav_file.h"
 #include "text/sjis.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +23,12 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: tvntool list ARCHIVE\n"
-    "       tvntool extract ARCHIVE NAME OUT [--decode]\n"
-    "       tvntool pack OUT.tvn --layout S|M [--name-width W] FILE...\n"
-    "  (layout M stores .png files as packed pictures and .jpg files as they are;\n"
-    "   extract --decode turns a picture entry back into PNG)\n";
+    "       tvntool extract ARCHIVE NAME OUT [--decode] [--codec step|ramp]\n"
+    "       tvntool pack OUT.tvn --layout S|M [--name-width W] [--codec step|ramp]\n"
+    "                    [--loop-start SAMPLE] FILE...\n"
+    "  (layout M stores .png files as packed pictures, .wav files as WADY sound and .jpg\n"
+    "   files as they are; extract --decode turns picture entries into PNG and sound\n"
+    "   entries into WAV)\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tvntool: %s\n", message.c_str());
@@ -45,13 +50,17 @@ bool WriteOut(const fs::path& file, ByteSpan data) {
     return false;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // An archive given on the command line: the layout is told by the file name, as the engine
 // does (script archives are qz_data*.tvn), else tried as M then S.
 std::optional<ArchiveSlot> OpenArchive(const fs::path& file) {
     ArchiveSlot slot;
     slot.fileName = file.filename().string();
-    std::string lower = slot.fileName;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = Lower(slot.fileName);
     const bool script = lower.rfind("qz_data", 0) == 0;
     for (IndexLayout layout : script ? std::vector{IndexLayout::S, IndexLayout::M}
                                      : std::vector{IndexLayout::M, IndexLayout::S}) {
@@ -59,6 +68,20 @@ std::optional<ArchiveSlot> OpenArchive(const fs::path& file) {
         LoadArchiveIndex(slot, file.parent_path().empty() ? fs::path(".") : file.parent_path());
         if (slot.Present()) return slot;
     }
+    return std::nullopt;
+}
+
+// Which codec an archive's sound entries use: music and animation sound are streamed with the
+// step codec, voices and effects use the ramp codec.
+WadyCodec CodecForArchive(const fs::path& archive) {
+    const std::string name = Lower(archive.filename().string());
+    const bool step = name == "qz_bgm.tvn" || name.rfind("qz_anim", 0) == 0;
+    return step ? WadyCodec::Step : WadyCodec::Ramp;
+}
+
+std::optional<WadyCodec> ParseCodec(std::string_view v) {
+    if (v == "step") return WadyCodec::Step;
+    if (v == "ramp") return WadyCodec::Ramp;
     return std::nullopt;
 }
 
@@ -77,11 +100,19 @@ int List(const std::vector<std::string>& args) {
 int Extract(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
     bool decode = false;
-    for (const auto& a : args) {
-        if (a == "--decode")
+    std::optional<WadyCodec> codec;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--decode") {
             decode = true;
-        else
+        } else if (a == "--codec" && i + 1 < args.size()) {
+            codec = ParseCodec(args[++i]);
+            if (!codec) return Usage("--codec is step or ramp");
+        } else if (a.rfind("--", 0) == 0) {
+            return Usage("unknown option " + a);
+        } else {
             positional.push_back(a);
+        }
     }
     if (positional.size() != 3) return Usage("extract takes ARCHIVE NAME OUT");
     const auto slot = OpenArchive(positional[0]);
@@ -98,6 +129,11 @@ int Extract(const std::vector<std::string>& args) {
                         ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
                    ? 0
                    : 1;
+    }
+    if (IsWady(*data)) {
+        auto sound = DecodeWadyEntry(*data, codec.value_or(CodecForArchive(positional[0])));
+        if (!sound) return Fail(positional[1] + ": " + sound.error());
+        return WriteOut(positional[2], EncodeWav(sound->format, sound->samples)) ? 0 : 1;
     }
     // Picture archives: packed entries (qz_gra*.tvn) and JPEG entries (qz_gjp.tvn) become PNG.
     std::string lower = slot->fileName;
@@ -128,6 +164,8 @@ int Pack(const std::vector<std::string>& args) {
     const fs::path out = args[0];
     std::optional<IndexLayout> layout;
     uint32_t nameWidth = 0;
+    std::optional<WadyCodec> codec;
+    StepEncodeOptions stepOptions;
     std::vector<fs::path> files;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -144,6 +182,15 @@ int Pack(const std::vector<std::string>& args) {
                 nameWidth = static_cast<uint32_t>(std::stoul(args[++i]));
             } catch (const std::exception&) {
                 return Usage("--name-width needs a number");
+            }
+        } else if (a == "--codec" && i + 1 < args.size()) {
+            codec = ParseCodec(args[++i]);
+            if (!codec) return Usage("--codec is step or ramp");
+        } else if (a == "--loop-start" && i + 1 < args.size()) {
+            try {
+                stepOptions.loopStartFrame = static_cast<uint32_t>(std::stoul(args[++i]));
+            } catch (const std::exception&) {
+                return Usage("--loop-start needs a sample number");
             }
         } else if (a.rfind("--", 0) == 0) {
             return Usage("unknown option " + a);
@@ -174,6 +221,16 @@ int Pack(const std::vector<std::string>& args) {
             m.data = std::move(*packed);
         } else if (script) {
             auto encoded = EncodeScriptSource(AsText(*data));
+            if (!encoded) return Fail(file.string() + ": " + encoded.error());
+            m.data = std::move(*encoded);
+        } else if (*layout == IndexLayout::M && Lower(file.extension().string()) == ".wav") {
+            auto wav = ParseWav(*data);
+            if (!wav) return Fail(file.string() + ": " + wav.error());
+            const WadyCodec use = codec.value_or(CodecForArchive(out));
+            if (use == WadyCodec::Ramp && stepOptions.loopStartFrame) {
+                return Usage("--loop-start is for music, stored with the step codec");
+            }
+            auto encoded = EncodeWadyEntry(wav->samples, wav->format, use, stepOptions);
             if (!encoded) return Fail(file.string() + ": " + encoded.error());
             m.data = std::move(*encoded);
         } else {

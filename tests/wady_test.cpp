@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "common/rng.h"
+#include "resources/file_io.h"
+#include "sound/wady.h"
+#include "sound/wady_encoder.h"
+#include "sound/wav_file.h"
+#include "test_game.h"
+
+namespace tavrin {
+namespace {
+
+Bytes WadyHeaderBytes(uint16_t channels, uint32_t pcmLength, uint32_t frames = 0,
+                      uint8_t scale = 1) {
+    Bytes h(kWadyHeaderSize, 0);
+    std::memcpy(h.data(), "WADY", 4);
+    h[5] = scale;
+    h[6] = static_cast<uint8_t>(channels);
+    StoreLe32(h.data() + 8, 22050);
+    StoreLe32(h.data() + 16, frames);
+    StoreLe32(h.data() + 20, pcmLength);
+    h[32] = 1;
+    h[34] = static_cast<uint8_t>(channels);
+    StoreLe32(h.data() + 36, 22050);
+    h[46] = 16;
+    return h;
+}
+
+// A ramp block: unread word, code count, first sample, codes.
+Bytes RampBlock(int32_t count, int16_t first, std::initializer_list<uint8_t> codes) {
+    Bytes b;
+    AppendLe32(b, 0);
+    AppendLe32(b, static_cast<uint32_t>(count));
+    AppendLe16(b, static_cast<uint16_t>(first));
+    b.insert(b.end(), codes);
+    return b;
+}
+
+std::vector<int16_t> Ramp(const Bytes& block, size_t outSamples = 400) {
+    std::vector<int16_t> out(outSamples, 0x7777);
+    out.resize(DecodeRamp(block, out, 1));
+    return out;
+}
+
+TEST(StepCodec, EachCodeSetsOrStepsTheRunningValue) {
+    struct Case {
+        uint8_t code;
+        int16_t before;
+        uint8_t scale;
+        int16_t after;
+    } cases[] = {
+        {0x80, 1234, 1, 0},       {0xC0, 5, 1, -32768},     {0xBF, 0, 1, 32256}, {0xFF, 0, 1, -512},
+        {0x40, 777, 2, 777},      {0x3F, 0, 2, 2000},       {0x7F, 0, 2, -2000}, {0x01, 10, 3, 16},
+        {0x3F, 32000, 1, -32536}, {0x7F, -32000, 1, 32536},
+    };
+    for (const Case& c : cases) {
+        std::array<int16_t, 2> running{c.before, 0};
+        int16_t out = 0;
+        const uint8_t code[] = {c.code};
+        EXPECT_EQ(DecodeStep(code, {&out, 1}, c.scale, 1, 1, running), 1u);
+        EXPECT_EQ(out, c.after) << "code " << int{c.code};
+        EXPECT_EQ(running[0], c.after);
+    }
+}
+
+TEST(StepCodec, StereoAlternatesAndPiecesContinueWhereTheyStopped) {
+    const uint8_t codes[] = {0x01, 0x02, 0x01, 0x02, 0x41, 0x42, 0x90, 0xA0};
+    std::array<int16_t, 2> running{};
+    std::vector<int16_t> whole(8);
+    EXPECT_EQ(DecodeStep(codes, whole, 1, 2, 4, running), 8u);
+    EXPECT_EQ(whole, (std::vector<int16_t>{2, 4, 4, 8, 2, 4, 8192, 16384}));
+
+    std::array<int16_t, 2> r2{};
+    std::vector<int16_t> pieces(8);
+    DecodeStep(ByteSpan(codes, 2), std::span(pieces).first(2), 1, 2, 1, r2);
+    DecodeStep(ByteSpan(codes + 2, 6), std::span(pieces).subspan(2), 1, 2, 3, r2);
+    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(r2, running);
+
+    // Short codes or output end the decoding, whatever the frame count says.
+    std::array<int16_t, 2> r3{};
+    std::vector<int16_t> small(3);
+    EXPECT_EQ(DecodeStep(codes, small, 1, 2, 1000, r3), 3u);
+    EXPECT_EQ(DecodeStep(ByteSpan(codes, 5), whole, 1, 2, 1000, r3), 5u);
+}
+
+TEST(RampCodec, TwoByteCodeDrawsALineToItsTarget) {
+    // 0x1000: ramp index 0 (three samples) towards 4096; then +0 shows the running value.
+    EXPECT_EQ(Ramp(RampBlock(2, 0, {0x00, 0x10, 0x01})),
+              (std::vector<int16_t>{0, 1365, 2730, 4096, 4096}));
+    // Ramp index 7 draws 256 samples; the line ends on its target.
+    const auto longRamp = Ramp(RampBlock(1, 0, {0x0E, 0x20}), 1000);
+    ASSERT_EQ(longRamp.size(), 257u);
+    EXPECT_EQ(longRamp.back(), 0x2000);
+    // Falling lines truncate toward zero.
+    EXPECT_EQ(Ramp(RampBlock(1, 100, {0x00, 0x00})), (std::vector<int16_t>{100, 66, 33, 0}));
+}
+
+TEST(RampCodec, OneByteCodesStepOrSetTheValue) {
+    struct Case {
+        uint8_t code;
+        int16_t before;
+        int16_t after;
+    } cases[] = {
+        {0x03, 10, 14},         // k 1: +4
+        {0x41, 10, 10},         // k 32: -0
+        {0x43, 10, 6},          // k 33: -4
+        {0x3F, 0, 8000},        // k 31: +8000
+        {0x3F, 30000, -27536},  // wraps
+        {0x81, 99, 0},          // k 64: absolute 0
+        {0x83, 99, 1024},       // k 65
+        {0xBF, 99, 31744},      // k 95
+        {0xC1, 99, -32768},     // k 96
+        {0xFF, 99, -1024},      // k 127
+    };
+    for (const Case& c : cases) {
+        const auto out = Ramp(RampBlock(1, c.before, {c.code}));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1], c.after) << "code " << int{c.code};
+    }
+}
+
+TEST(RampCodec, TheLast300CodesStartFromSilence) {
+    // N = 300: the value is reset before the first code; N = 299 never resets.
+    std::vector<uint8_t> codes(300, 0x03);
+    Bytes b300 = RampBlock(300, 5000, {});
+    b300.insert(b300.end(), codes.begin(), codes.end());
+    EXPECT_EQ(Ramp(b300)[1], 4);
+    Bytes b299 = RampBlock(299, 5000, {});
+    b299.insert(b299.end(), codes.begin(), codes.end() - 1);
+    EXPECT_EQ(Ramp(b299)[1], 5004);
+}
+
+TEST(RampCodec, StopsAtTheEndOfTheBlockAndTheOutput) {
+    // A count far beyond the codes, a two-byte code cut in half, a ramp longer than out.
+    EXPECT_EQ(Ramp(RampBlock(1000000, 7, {0x03, 0x03})).size(), 3u);
+    EXPECT_EQ(Ramp(RampBlock(5, 7, {0x03, 0x0E})).size(), 2u);
+    EXPECT_EQ(Ramp(RampBlock(1, 0, {0x0E, 0x20}), 10).size(), 10u);
+    EXPECT_EQ(Ramp(RampBlock(-5, 7, {0x03})).size(), 1u);
+    EXPECT_TRUE(Ramp(Bytes(9, 0)).empty());
+}
+
+TEST(WadyEntry, WholeEntriesFillExactlyTheHeadersPcmLength) {
+    // Mono ramp: the codes would give five samples; the header allows three.
+    Bytes mono = WadyHeaderBytes(1, 6);
+    const Bytes block = RampBlock(4, 1, {0x03, 0x03, 0x03, 0x03});
+    mono.insert(mono.end(), block.begin(), block.end());
+    auto m = DecodeRampEntry(mono);
+    ASSERT_TRUE(m) << m.error();
+    EXPECT_EQ(m->samples, (std::vector<int16_t>{1, 5, 9}));
+    EXPECT_EQ(m->format, (PcmFormat{1, 22050}));
+
+    // Stereo ramp: left at 52, right at 56 + L; the odd PCM length rounds down, and what the
+    // blocks do not reach stays silent.
+    Bytes stereo = WadyHeaderBytes(2, 13);
+    const Bytes left = RampBlock(1, 100, {0x03});
+    const Bytes right = RampBlock(2, -100, {0x43, 0x43});
+    AppendLe32(stereo, static_cast<uint32_t>(left.size() - 4));
+    stereo.insert(stereo.end(), left.begin(), left.end());
+    stereo.insert(stereo.end(), right.begin(), right.end());
+    auto s = DecodeRampEntry(stereo);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->samples, (std::vector<int16_t>{100, -100, 104, -104, 0, -108}));
+
+    // Step: the frame count bounds the codes read.
+    Bytes step = WadyHeaderBytes(2, 16, 2, 2);
+    step.insert(step.end(), {0x01, 0x41, 0x01, 0x41, 0x01, 0x01});
+    auto st = DecodeStepEntry(step);
+    ASSERT_TRUE(st) << st.error();
+    EXPECT_EQ(st->samples, (std::vector<int16_t>{4, -4, 8, -8, 0, 0, 0, 0}));
+}
+
+TEST(WadyEntry, RefusesWhatCannotBePlayed) {
+    auto withField = [](size_t offset, uint32_t value, int width) {
+        Bytes b = WadyHeaderBytes(1, 100);
+        for (int i = 0; i < width; ++i) b[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+        b.resize(200, 0x03);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes entry;
+        WadyCodec codec;
+    } cases[] = {
+        {"not WADY", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, WadyCodec::Ramp},
+        {"short header", Bytes{'W', 'A', 'D', 'Y', 1, 1}, WadyCodec::Step},
+        {"PCM over 256 MiB", withField(20, kMaxWadyPcmBytes + 2, 4), WadyCodec::Ramp},
+        {"three channels (ramp)", withField(34, 3, 2), WadyCodec::Ramp},
+        {"three channels (step)", withField(6, 3, 2), WadyCodec::Step},
+        {"no channels", withField(34, 0, 2), WadyCodec::Ramp},
+        {"rate 0", withField(36, 0, 4), WadyCodec::Step},
+        {"8-bit", withField(46, 8, 2), WadyCodec::Ramp},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(DecodeWadyEntry(c.entry, c.codec)) << c.what;
+    }
+}
+
+// ---- encoders ----
+
+double SnrDb(std::span<const int16_t> reference, std::span<const int16_t> decoded) {
+    double signal = 0;
+    double noise = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        const double s = reference[i];
+        const double e = s - decoded[i];
+        signal += s * s;
+        noise += e * e;
+    }
+    return noise == 0 ? 200.0 : 10.0 * std::log10(signal / noise);
+}
+
+std::vector<int16_t> SumOfSines(size_t frames, uint32_t rate, size_t channels) {
+    std::vector<int16_t> out(frames * channels);
+    for (size_t t = 0; t < frames; ++t) {
+        for (size_t c = 0; c < channels; ++c) {
+            const double x = static_cast<double>(t) / rate;
+            const double v = 9000 * std::sin(2 * std::numbers::pi * 220 * x + c) +
+                             5000 * std::sin(2 * std::numbers::pi * 1375 * x) +
+                             2000 * std::sin(2 * std::numbers::pi * 4410 * x + 0.5 * c);
+            out[t * channels + c] = static_cast<int16_t>(std::lround(v));
+        }
+    }
+    return out;
+}
+
+// Speech-like: a pitched pulse train and noise through two formant resonators, with syllables
+// that swell and fade, and pauses between them.
+std::vector<int16_t> SpeechLike(size_t frames, uint32_t rate) {
+    Rng rng;
+    rng.Seed(7);
+    struct Resonator {
+        double a1, a2, y1 = 0, y2 = 0;
+        double Run(double x) {
+            const double y = x + a1 * y1 - a2 * y2;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    auto make = [&](double freq, double bandwidth) {
+        const double r = std::exp(-std::numbers::pi * bandwidth / rate);
+        return Resonator{2 * r * std::cos(2 * std::numbers::pi * freq / rate), r * r};
+    };
+    Resonator f1 = make(700, 130), f2 = make(1800, 200);
+    std::vector<int16_t> out(frames);
+    const double period = rate / 140.0;
+    double phase = 0;
+    for (size_t t = 0; t < frames; ++t) {
+        const double syllable = std::fmod(static_cast<double>(t) / rate, 0.25) / 0.25;
+        const double envelope = syllable < 0.8 ? std::sin(std::numbers::pi * syllable / 0.8) : 0;
+        phase += 1;
+        double excitation = (rng.Next() - 16384) / 16384.0 * 0.3;
+        if (phase >= period) {
+            phase -= period;
+            excitation += 6;
+        }
+        const double y = f2.Run(f1.Run(excitation)) * envelope * 60;
+        out[t] = static_cast<int16_t>(std::clamp(std::lround(y), -32768L, 32767L));
+    }
+    return out;
+}
+
+TEST(WadyEncoder, RoundTripsKeepTheSignal) {
+    const auto sines = SumOfSines(44100, 44100, 2);
+    const auto sinesMono = SumOfSines(22050, 22050, 1);
+    const auto speech = SpeechLike(22050, 22050);
+    const struct {
+        const char* what;
+        const std::vector<int16_t>& samples;
+        PcmFormat format;
+        WadyCodec codec;
+        double minSnr;
+    } cases[] = {
+        {"step, sines, stereo", sines, {2, 44100}, WadyCodec::Step, 30},
+        {"step, sines, mono", sinesMono, {1, 22050}, WadyCodec::Step, 30},
+        {"step, speech", speech, {1, 22050}, WadyCodec::Step, 30},
+        {"ramp, sines, stereo", sines, {2, 44100}, WadyCodec::Ramp, 20},
+        {"ramp, sines, mono", sinesMono, {1, 22050}, WadyCodec::Ramp, 20},
+        {"ramp, speech", speech, {1, 22050}, WadyCodec::Ramp, 20},
+    };
+    for (const auto& c : cases) {
+        auto entry = EncodeWadyEntry(c.samples, c.format, c.codec);
+        ASSERT_TRUE(entry) << c.what << ": " << entry.error();
+        auto decoded = DecodeWadyEntry(*entry, c.codec);
+        ASSERT_TRUE(decoded) << c.what << ": " << decoded.error();
+        EXPECT_EQ(decoded->format, c.format) << c.what;
+        ASSERT_EQ(decoded->samples.size(), c.samples.size()) << c.what;
+        const double snr = SnrDb(c.samples, decoded->samples);
+        EXPECT_GE(snr, c.minSnr) << c.what;
+        // About a byte per sample at most; the ramp codec saves where lines fit.
+        EXPECT_LE(entry->size(), kWadyHeaderSize + 4 + c.samples.size() + 20) << c.what;
+    }
+}
+
+TEST(WadyEncoder, StepLoopStartResumesWithTheStoredRunningValues) {
+    const auto sines = SumOfSines(5000, 22050, 2);
+    StepEncodeOptions options;
+    options.loopStartFrame = 1234;
+    auto entry = EncodeStepEntry(sines, {2, 22050}, options);
+    ASSERT_TRUE(entry) << entry.error();
+    const auto header = ParseWadyHeader(*entry);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->loopStart, 1234u * 2);
+    auto whole = DecodeStepEntry(*entry);
+    ASSERT_TRUE(whole);
+    std::vector<int16_t> resumed(whole->samples.size() - 1234 * 2);
+    std::array<int16_t, 2> running = header->loopValues;
+    DecodeStep(ByteSpan(*entry).subspan(kWadyHeaderSize + header->loopStart), resumed,
+               header->scale, 2, resumed.size() / 2, running);
+    EXPECT_TRUE(std::equal(resumed.begin(), resumed.end(), whole->samples.begin() + 1234 * 2));
+
+    options.loopStartFrame = 5000;
+    EXPECT_FALSE(EncodeStepEntry(sines, {2, 22050}, options));
+}
+
+TEST(WavFile, RoundTripsAndCutsAnOverlongDataChunk) {
+    const std::vector<int16_t> samples = {1, -2, 300, -32768, 32767, 0};
+    Bytes wav = EncodeWav({2, 11025}, samples);
+    auto back = ParseWav(wav);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->format, (PcmFormat{2, 11025}));
+    EXPECT_EQ(back->samples, samples);
+
+    // A data chunk claiming more than the file holds keeps its whole frames.
+    StoreLe32(wav.data() + 40, 1000);
+    wav.resize(wav.size() - 3);
+    back = ParseWav(wav);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->samples, (std::vector<int16_t>{1, -2, 300, -32768}));
+
+    Bytes eightBit = EncodeWav({1, 8000}, samples);
+    eightBit[34] = 8;
+    EXPECT_FALSE(ParseWav(eightBit));
+    EXPECT_FALSE(ParseWav(Bytes{'R', 'I', 'F', 'F'}));
+}
+
+int Tvntool(const std::string& arguments) {
+    return std::system((std::string(TVNTOOL_BINARY) + " " + arguments + " 2>/dev/null").c_str());
+}
+
+TEST(TvntoolSound, PacksWavFilesWithTheArchivesCodecAndExtractsThemAgain) {
+    testing::TempDir dir;
+    const auto wavPath = dir.Path() / "M01.wav";
+    const auto sines = SumOfSines(30000, 22050, 2);
+    const Bytes wav = EncodeWav({2, 22050}, sines);
+    ASSERT_TRUE(WriteFileAtomic(wavPath, wav));
+    const std::string w = wavPath.string();
+    const std::string d = dir.Path().string();
+    struct Case {
+        const char* archive;
+        const char* packOptions;
+        const char* extractOptions;
+        WadyCodec stored;
+    } cases[] = {
+        {"qz_bgm.tvn", "--loop-start 100", "", WadyCodec::Step},
+        {"qz_se0.tvn", "", "", WadyCodec::Ramp},
+        {"qz_wav1.tvn", "--codec step", "--codec step", WadyCodec::Step},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = d + "/" + c.archive;
+        ASSERT_EQ(Tvntool("pack " + archive + " --layout M " + c.packOptions + " " + w), 0)
+            << c.archive;
+        ASSERT_EQ(Tvntool("extract " + archive + " m01 " + d + "/raw.bin"), 0);
+        const auto raw = ReadWholeFile(dir.Path() / "raw.bin");
+        ASSERT_TRUE(raw && IsWady(*raw)) << c.archive;
+        ASSERT_TRUE(DecodeWadyEntry(*raw, c.stored)) << c.archive;
+        ASSERT_EQ(
+            Tvntool("extract " + archive + " M01 " + d + "/out.wav --decode " + c.extractOptions),
+            0);
+        const auto out = ReadWholeFile(dir.Path() / "out.wav");
+        ASSERT_TRUE(out);
+        const auto back = ParseWav(*out);
+        ASSERT_TRUE(back) << back.error();
+        ASSERT_EQ(back->samples.size(), sines.size());
+        EXPECT_GE(SnrDb(sines, back->samples), 20) << c.archive;
+    }
+    EXPECT_NE(Tvntool("pack " + d + "/qz_bgm.tvn --layout M --loop-start 30000 " + w), 0);
+    EXPECT_NE(Tvntool("pack " + d + "/qz_se1.tvn --layout M --loop-start 10 " + w), 0);
+    EXPECT_NE(Tvntool("pack " + d + "/x.tvn --layout M --codec flac " + w), 0);
+}
+
+}  // namespace
+}  // namespace tavrin
