@@ -85,6 +85,8 @@ std::optional<FontMatch> MatchFamilies(const std::vector<std::string>& families,
     return match;
 }
 
+std::optional<FontMatch> MatchFontUncached(std::string_view faceSjis);
+
 }  // namespace
 
 std::vector<std::string> FontFamilyCandidates(std::string_view faceUtf8) {
@@ -108,6 +110,16 @@ std::vector<std::string> FontFamilyCandidates(std::string_view faceUtf8) {
 std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
     static const bool initialised = FcInit() == FcTrue;
     if (!initialised) return std::nullopt;
+    // Matching walks every installed font; names repeat for the whole run, so remember them.
+    static std::map<std::string, std::optional<FontMatch>, std::less<>> known;
+    if (auto it = known.find(faceSjis); it != known.end()) return it->second;
+    auto match = MatchFontUncached(faceSjis);
+    known.emplace(std::string(faceSjis), match);
+    return match;
+}
+
+namespace {
+std::optional<FontMatch> MatchFontUncached(std::string_view faceSjis) {
     std::vector<std::string> families = FontFamilyCandidates(Cp932ToUtf8(faceSjis));
     if (auto m = MatchFamilies(families, true)) return m;
     // The named face exists but has no Japanese glyphs: take the Japanese face of its kind.
@@ -115,6 +127,7 @@ std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
     if (auto m = MatchFamilies(families, true)) return m;
     return MatchFamilies(families, false);
 }
+}  // namespace
 
 SjisChar NextSjisChar(std::string_view text, size_t pos) {
     if (pos >= text.size()) return {0, 0};

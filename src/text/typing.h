@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "extras/glossary.h"
+#include "graphics/surface.h"
+#include "script/variables.h"
+#include "shell/modes.h"
+#include "shell/settings.h"
+#include "text/glyphs.h"
+#include "text/quick_buttons.h"
+#include "text/text_log.h"
+#include "text/text_page.h"
+#include "text/window_pictures.h"
+
+namespace tavrin {
+
+// All state of the text subsystem: glyphs, the page, the log, the window's pictures and the
+// quick buttons, plus the typing state of the current line.
+struct TextState {
+    GlyphState glyphs;
+    TextPage page;
+    TextLog log;
+    PageHistory history;
+    WindowPictures window;
+    QuickButtons quick;
+    int WindowKind = 0;
+    int CharDelay = 1;
+    bool FinishPage = false;
+    bool speakerLine = false;
+    std::string InsertText;
+    size_t insertPosition = 0;
+    bool insertionEnded = false;
+    int pendingHotSpot = -1;  // the glossary entry whose word is about to be placed
+    std::string PageVoiceList;
+    std::string lastVoice;
+    Surface hiddenWindowCopy;  // the frame kept while the player hides the window
+};
+
+// What typing needs from the subsystems around it. The engine supplies the real ones; tests
+// supply fakes. Every call has a harmless default so that a missing subsystem only means a
+// missing effect.
+class TextServices {
+  public:
+    virtual ~TextServices() = default;
+    virtual int32_t Evaluate(std::string_view /*expression*/) { return 0; }
+    virtual void PictureCommand(std::string_view /*arguments*/) {}
+    virtual void ClearCharacters(std::string_view /*arguments*/) {}
+    virtual void PlayVoice(std::string_view /*name*/) {}
+    virtual void SetVoiceWait() {}
+    // Recomposes the scene from its pictures and shows it with a transition.
+    virtual void RecomposeAndShow(int /*transition*/) {}
+    virtual SceneNames CurrentScene() { return {}; }
+    // Shows the paint box now.
+    virtual void Refresh() {}
+    // The platform clock, waiting (keeping the window alive) and the abort flag of fades.
+    virtual uint32_t Now() { return 0; }
+    virtual void WaitUntil(uint32_t /*ms*/) {}
+    virtual bool AbortRequested() { return true; }
+};
+
+// The pieces of the engine typing works on.
+struct TextContext {
+    TextState& t;
+    Variables& vars;
+    Modes& modes;
+    const SettingsMirror& settings;
+    Glossary& glossary;
+    Surface& frame;     // FrameSurface
+    Surface& scene;     // SceneSurface
+    Surface& paintBox;  // PB
+    TextServices& services;
+    // Pacing values the frame loop counts down.
+    int32_t& WaitCountdown;
+    int32_t& AutoCountdown;
+    int& HiddenText;
+};
+
+enum class TypingOutcome {
+    EndStep,       // a character was shown with its pause, a wait or pause began, or the line ended
+    LineFinished,  // an empty line: the next line is fetched in this same step
+};
+
+// The typing entry: types the line from position until a pause, a wait or the line's end.
+// Sets needNextLine when the line is done. Reads only inside line (up to its first NUL).
+TypingOutcome TypeLine(TextContext& c, std::string_view line, int& position, bool& needNextLine);
+
+void PutChar(TextContext& c, std::string_view bytes);
+void NewPage(TextContext& c);
+void SetTextSize(TextContext& c);
+void RedrawPage(TextContext& c);
+void DrawCharToScreen(TextContext& c, int x, int y);
+// The auto-mode wait in timer ticks, from the characters on the page and the level S026.
+int32_t AutoWaitFor(int32_t charactersOnPage, int32_t autoLevel);
+// "mode " n: switches between the message window and the full-screen layer.
+void ModeCommand(TextContext& c, int32_t n);
+
+// Message window pictures.
+void BuildWindowPlate(TextContext& c);
+void BuildWindowSurface(TextContext& c);
+void ComposeWindow(TextContext& c);
+void OpenWindow(TextContext& c);
+void CloseWindow(TextContext& c);
+void TwSetCommand(TextContext& c, int32_t n);
+void ComposeClickMark(TextContext& c);
+void DrawClickWaitFrame(TextContext& c, int frame);
+void HideWindow(TextContext& c);
+void RestoreHiddenWindow(TextContext& c);
+
+// Quick buttons: target 0 the frame, 1 the frame, the paint box and the window, 2 the window.
+void DrawQuickButtons(TextContext& c, int target);
+void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlocksSkip,
+                      bool replaying);
+// What a press asks of the engine beyond the button states.
+enum class QuickAction { None, Handled, QuickSave, QuickLoad, OpenBacklog, HideWindow };
+QuickAction QuickButtonPress(TextContext& c, bool duringChoice);
+
+// Glossary pop-up and date.
+void GlossaryPointerMove(TextContext& c, int x, int y);
+void HideGlossaryPopup(TextContext& c);
+void ShowDate(TextContext& c);
+
+}  // namespace tavrin
