@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+#include "graphics/surface.h"
+
+namespace demo {
+
+struct Picture {
+    std::string name;  // entry name, as the scripts and the engine ask for it
+    tavrin::Surface surface;
+    bool jpeg = false;  // goes into the JPEG archive instead of the packed ones
+};
+
+// Every picture of the demo: backgrounds, event pictures, characters with their masks, the
+// clickmap's parts sheet and the system pictures in the layouts the engine reads.
+// fonts: Mincho for titles, Gothic for labels.
+std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic);
+
+}  // namespace demo
