@@ -1,0 +1,171 @@
+#include "platform/sdl/sdl_input.h"
+
+#include <SDL_mouse.h>
+
+#include <algorithm>
+
+namespace tavrin {
+namespace {
+
+uint32_t ButtonFlag(MouseButton b) {
+    switch (b) {
+        case MouseButton::Left:
+            return kLeftButton;
+        case MouseButton::Right:
+            return kRightButton;
+        case MouseButton::Middle:
+            return kMiddleButton;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Key MapSdlKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_BACKSPACE:
+            return Key::BackSpace;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+            return Key::Control;
+        case SDLK_F2:
+            return Key::F2;
+        default:
+            return Key::Other;
+    }
+}
+
+char KeyPressChar(Key key) {
+    switch (key) {
+        case Key::Return:
+            return kCharReturn;
+        case Key::Escape:
+            return kCharEscape;
+        case Key::Space:
+            return kCharSpace;
+        case Key::BackSpace:
+            return kCharBackSpace;
+        default:
+            return 0;
+    }
+}
+
+uint32_t ShiftFromSdl(uint16_t keyMods, uint32_t sdlButtons) {
+    uint32_t shift = 0;
+    if (keyMods & KMOD_SHIFT) shift |= kShiftKey;
+    if (keyMods & KMOD_CTRL) shift |= kControlKey;
+    if (keyMods & KMOD_ALT) shift |= kAltKey;
+    if (sdlButtons & SDL_BUTTON_LMASK) shift |= kLeftButton;
+    if (sdlButtons & SDL_BUTTON_RMASK) shift |= kRightButton;
+    if (sdlButtons & SDL_BUTTON_MMASK) shift |= kMiddleButton;
+    return shift;
+}
+
+bool MapSdlButton(uint8_t sdlButton, MouseButton& button) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            button = MouseButton::Left;
+            return true;
+        case SDL_BUTTON_RIGHT:
+            button = MouseButton::Right;
+            return true;
+        case SDL_BUTTON_MIDDLE:
+            button = MouseButton::Middle;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::vector<int> WheelDeltas(int32_t notchesY, bool flipped) {
+    // A runaway count from a broken device must not turn into millions of events.
+    constexpr int32_t kMaxNotches = 32;
+    int32_t n = std::clamp(notchesY, -kMaxNotches, kMaxNotches);
+    if (flipped) n = -n;
+    const int delta = n > 0 ? kWheelDelta : -kWheelDelta;
+    return std::vector<int>(static_cast<size_t>(n > 0 ? n : -n), delta);
+}
+
+PointerTarget PointerRouter::Press(MouseButton button, int windowY) {
+    const uint32_t flag = ButtonFlag(button);
+    if (game_ & flag) return PointerTarget::Game;
+    if (interface_ & flag) return PointerTarget::Interface;
+    const PointerTarget target = game_        ? PointerTarget::Game
+                                 : interface_ ? PointerTarget::Interface
+                                              : ByPlace(windowY);
+    (target == PointerTarget::Game ? game_ : interface_) |= flag;
+    return target;
+}
+
+PointerTarget PointerRouter::Release(MouseButton button, int windowY) {
+    const uint32_t flag = ButtonFlag(button);
+    if (game_ & flag) {
+        game_ &= ~flag;
+        return PointerTarget::Game;
+    }
+    if (interface_ & flag) {
+        interface_ &= ~flag;
+        return PointerTarget::Interface;
+    }
+    return ByPlace(windowY);
+}
+
+PointerTarget PointerRouter::Move(int windowY, uint32_t held) {
+    game_ &= held;
+    interface_ &= held;
+    if (game_) return PointerTarget::Game;
+    if (interface_) return PointerTarget::Interface;
+    return ByPlace(windowY);
+}
+
+std::vector<ToolbarSlot> LayOutToolbar(const ToolbarModel& model, int rowWidth) {
+    std::vector<ToolbarSlot> slots;
+    if (!model.visible) return slots;
+    constexpr int kTop = 1;
+    for (const ToolbarControl& c : model.controls) {
+        if (!c.visible || c.width <= 0 || c.x < 0 || c.x >= rowWidth) continue;
+        const int width = std::min(c.width, rowWidth - c.x);
+        slots.push_back({&c, c.x, kTop, width, kToolbarButtonHeight});
+    }
+    return slots;
+}
+
+std::vector<const ToolbarControl*> VisibleMenuItems(const ToolbarModel& model) {
+    std::vector<const ToolbarControl*> items;
+    for (const ToolbarControl& c : model.popupItems) {
+        if (c.visible) items.push_back(&c);
+    }
+    return items;
+}
+
+bool TimerGrid::Due(uint32_t now) {
+    const uint32_t elapsed = now - last_;
+    if (elapsed < period_) return false;
+    last_ += elapsed / period_ * period_;
+    return true;
+}
+
+uint32_t TimerGrid::MsUntilNext(uint32_t now) const {
+    const uint32_t elapsed = now - last_;
+    return elapsed >= period_ ? 0 : period_ - elapsed;
+}
+
+}  // namespace tavrin

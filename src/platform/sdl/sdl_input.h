@@ -1,0 +1,103 @@
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tavrin {
+
+// How the window's input becomes the engine's: key codes, modifier flags, wheel notches, where a
+// pointer event belongs, and where the tool bar's controls sit. Pure, so it is tested without a
+// display.
+
+Key MapSdlKey(SDL_Keycode key);
+
+// The character a key also types (Return, Escape, Space, BackSpace), or 0.
+char KeyPressChar(Key key);
+
+// The engine's shift flags from SDL's modifier state and mouse button mask.
+uint32_t ShiftFromSdl(uint16_t keyMods, uint32_t sdlButtons);
+
+// SDL button number (SDL_BUTTON_LEFT...) to the engine's button; false for side buttons.
+bool MapSdlButton(uint8_t sdlButton, MouseButton& button);
+
+// One wheel notch as the engine counts it: positive is turned away from the player.
+inline constexpr int kWheelDelta = 120;
+
+// Deltas to deliver for one SDL wheel event: one per notch, so a fast turn scrolls as far as the
+// same turn made slowly. `flipped` is SDL_MOUSEWHEEL_FLIPPED.
+std::vector<int> WheelDeltas(int32_t notchesY, bool flipped);
+
+enum class PointerTarget { Game, Interface };
+
+// Decides whether a pointer event goes to the game screen or to the tool bar above it. A button
+// pressed on one side keeps the pointer there until released, as a captured control does: a drag
+// that strays over the tool bar still ends on the game, and a press on a tool bar button never
+// ends as a stray release on the game.
+class PointerRouter {
+  public:
+    explicit PointerRouter(int gameTop) : gameTop_(gameTop) {}
+
+    PointerTarget Press(MouseButton button, int windowY);
+    PointerTarget Release(MouseButton button, int windowY);
+    // `held` is the button state the event reports (kLeftButton...); a release that never
+    // arrived (lost while another program had the pointer) ends the capture here.
+    PointerTarget Move(int windowY, uint32_t held);
+
+    // Forgets every capture, for when a modal box takes the pointer.
+    void ReleaseCapture() { game_ = interface_ = 0; }
+    uint32_t GameCapture() const { return game_; }  // kLeftButton etc.
+
+    Point ToGame(int windowX, int windowY) const { return {windowX, windowY - gameTop_}; }
+    int GameTop() const { return gameTop_; }
+    void SetGameTop(int top) { gameTop_ = top; }
+
+  private:
+    PointerTarget ByPlace(int windowY) const {
+        return windowY >= gameTop_ ? PointerTarget::Game : PointerTarget::Interface;
+    }
+    int gameTop_;
+    uint32_t game_ = 0;
+    uint32_t interface_ = 0;
+};
+
+// A control of the tool bar row as drawn: its place in the window and what it shows.
+struct ToolbarSlot {
+    const ToolbarControl* control = nullptr;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+inline constexpr int kToolbarButtonHeight = 22;
+
+// The visible controls of a shown model, in model order, clipped to the row's width; nothing for
+// a hidden model (the row keeps its height, empty).
+std::vector<ToolbarSlot> LayOutToolbar(const ToolbarModel& model, int rowWidth);
+
+// The pop-up menu's visible items, in order.
+std::vector<const ToolbarControl*> VisibleMenuItems(const ToolbarModel& model);
+
+// The component that opens the pop-up menu instead of acting alone.
+inline constexpr std::string_view kMenuButtonName = "SpeedButton1";
+
+// The steady timer: ticks fall on a fixed grid of `period` milliseconds from the start. After a
+// stall longer than a period the missed ticks are not delivered in a burst (a window timer
+// coalesces them the same way); the next tick stays on the grid.
+class TimerGrid {
+  public:
+    TimerGrid(uint32_t period, uint32_t start) : period_(period), last_(start) {}
+    bool Due(uint32_t now);
+    uint32_t MsUntilNext(uint32_t now) const;
+
+  private:
+    uint32_t period_;
+    uint32_t last_;
+};
+
+}  // namespace tavrin

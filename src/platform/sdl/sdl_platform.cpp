@@ -1,0 +1,635 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/imgui_font.h"
+#include "platform/sdl/imgui_sdl_renderer.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_widgets.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+constexpr const char* kWindowCaption = "Tamsefel";
+constexpr int kWindowWidth = kScreenWidth;
+constexpr int kWindowHeight = kToolbarHeight + kScreenHeight;
+constexpr float kInterfaceFontPixels = 14.0f;
+constexpr const char* kPopupMenuId = "PopupMenu1";
+// Where the menu behind the first button drops down, below that button.
+const ImVec2 kPopupMenuAt{4.0f, 21.0f};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+// SDL itself, up for as long as the platform lives. The first member, so it goes last: the
+// sound output added beside the window shuts down before SDL does.
+class SdlLibrary {
+  public:
+    bool Init(std::string& error) {
+        up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        if (!up_) error = SDL_GetError();
+        return up_;
+    }
+    ~SdlLibrary() {
+        if (up_) SDL_Quit();
+    }
+
+  private:
+    bool up_ = false;
+};
+
+// One ImGui context with its SDL input backend.
+class ImGuiSession {
+  public:
+    void Create() { context_ = ImGui::CreateContext(); }
+    bool AttachWindow(SDL_Window* window) {
+        input_ = ImGui_ImplSDL2_InitForSDLRenderer(window);
+        return input_;
+    }
+    ~ImGuiSession() {
+        if (input_) ImGui_ImplSDL2_Shutdown();
+        if (context_) ImGui::DestroyContext(context_);
+    }
+
+  private:
+    ImGuiContext* context_ = nullptr;
+    bool input_ = false;
+};
+
+uint32_t SdlButtonMask(uint8_t sdlButton) {
+    return sdlButton >= 1 && sdlButton <= 32 ? SDL_BUTTON(sdlButton) : 0;
+}
+
+bool IsMouseEvent(uint32_t type) {
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
+}
+
+class SdlPlatform final : public Platform {
+  public:
+    SdlPlatform() : paintBox_(kScreenWidth, kScreenHeight), timer_(kTimerPeriodMs, 0) {}
+
+    bool Open(std::string& error);
+
+    uint32_t TickCount() override { return SDL_GetTicks(); }
+    void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+    uint32_t WallClockSeconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
+    int DesktopWidth() override;
+    Surface& PaintBox() override { return paintBox_; }
+    void Refresh() override;
+    bool DispatchOneEvent() override;
+    void PumpMessages() override {
+        while (DispatchOneEvent()) {
+        }
+    }
+    Point WindowPosition() override;
+    void MoveWindow(Point topLeft) override;
+    Point CursorPosition() override;
+    void SetCursorPosition(Point p) override;
+    void ShowToolbar(const ToolbarModel& model) override;
+    MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
+                                MessageBoxKind kind, MessageBoxIcon icon) override;
+    bool HasAudioDevice() override;
+    void RequestClose() override { closed_ = true; }
+    bool Closed() const override { return closed_; }
+
+  private:
+    // Modal parts of the interface (a message box or the open menu) take all input; the game
+    // gets none meanwhile.
+    bool InterfaceIsModal() const { return !boxes_.empty() || menuOpen_; }
+
+    void HandleEvent(const SDL_Event& ev);
+    void HandleModalEvent(const SDL_Event& ev);
+    void HandleMouse(const SDL_Event& ev);
+    void HandleKey(const SDL_Event& ev);
+    void HandleWindowEvent(const SDL_Event& ev);
+    void ToInterface(const SDL_Event& ev);
+    void FireTimer() {
+        if (events_) events_->Timer();
+    }
+    // Runs a nested loop until done() holds: input goes to the modal interface, the timer keeps
+    // ticking, the idle handler does not run.
+    void ModalLoop(const std::function<bool()>& done);
+    void RunPopupMenu();
+
+    void RenderFrame();
+    void DrawToolbar();
+    void DrawPopupMenu();
+    void QueueCommand(const std::string& name) { commands_.push_back(name); }
+
+    SdlLibrary sdl_;
+    std::unique_ptr<SDL_Window, WindowDeleter> window_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, TextureDeleter> paintTexture_;
+    ImGuiFont font_;  // outlives the atlas that points into it
+    ImGuiSession imgui_;
+    std::unique_ptr<ImGuiSdlRenderer> imguiRenderer_;
+
+    Surface paintBox_;
+    ToolbarModel toolbar_;  // captions converted to UTF-8
+    PointerRouter router_{kToolbarHeight};
+    TimerGrid timer_;
+    uint32_t sdlButtons_ = 0;
+    bool pointerOnToolbar_ = false;
+    ImVec2 pointer_{};  // window coordinates
+    bool pointerInWindow_ = false;
+    bool closed_ = false;
+    bool inFrame_ = false;
+
+    std::deque<std::string> commands_;
+    std::vector<MessageBoxView*> boxes_;
+    bool menuOpenRequest_ = false;
+    bool menuCloseRequest_ = false;
+    bool menuOpen_ = false;
+};
+
+bool SdlPlatform::Open(std::string& error) {
+    // Compositors should keep running under a window that is not full screen.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (!sdl_.Init(error)) return false;
+
+    window_.reset(SDL_CreateWindow(kWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN));
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    // No vsync: the engine paces its own frames, and a present that waits for the display would
+    // stretch every timed effect.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer_) {
+        error = SDL_GetError();
+        return false;
+    }
+    paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_BGR24,
+                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                          kScreenHeight));
+    if (!paintTexture_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(paintTexture_.get(), SDL_ScaleModeNearest);
+
+    imgui_.Create();
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing of the interface is kept between runs; no imgui.ini in the player's folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ApplyInterfaceStyle();
+    font_.Load(kInterfaceFontPixels);
+    if (!imgui_.AttachWindow(window_.get())) {
+        error = "cannot attach the interface to the window";
+        return false;
+    }
+    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer_.get());
+    if (!imguiRenderer_->CreateFontTexture(error)) return false;
+
+    // Typing goes to the game as key events; text input (and an input method popping up on
+    // it) is only wanted while an edit field has the focus.
+    SDL_StopTextInput();
+    timer_ = TimerGrid(kTimerPeriodMs, SDL_GetTicks());
+    Refresh();
+    SDL_ShowWindow(window_.get());
+    RenderFrame();
+    return true;
+}
+
+int SdlPlatform::DesktopWidth() {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.w > 0) return mode.w;
+    return kScreenWidth;
+}
+
+void SdlPlatform::Refresh() {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) == 0) {
+        const int rows = std::min(paintBox_.Height(), kScreenHeight);
+        const size_t bytes = std::min(static_cast<size_t>(std::max(paintBox_.Width(), 0)) * 3,
+                                      static_cast<size_t>(kScreenWidth) * 3);
+        auto* out = static_cast<uint8_t*>(pixels);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            uint8_t* line = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+            if (y < rows) {
+                std::copy_n(paintBox_.Row(y), bytes, line);
+                std::fill(line + bytes, line + kScreenWidth * 3, uint8_t{0});
+            } else {
+                std::fill(line, line + kScreenWidth * 3, uint8_t{0});
+            }
+        }
+        SDL_UnlockTexture(paintTexture_.get());
+    }
+    RenderFrame();
+}
+
+bool SdlPlatform::DispatchOneEvent() {
+    if (closed_) return false;
+    if (timer_.Due(SDL_GetTicks())) {
+        FireTimer();
+        return true;
+    }
+    if (!commands_.empty() && !InterfaceIsModal()) {
+        const std::string name = commands_.front();
+        commands_.pop_front();
+        if (events_) events_->ToolbarCommand(name);
+        if (name == kMenuButtonName && !closed_) RunPopupMenu();
+        return true;
+    }
+    SDL_Event ev;
+    if (!SDL_PollEvent(&ev)) return false;
+    HandleEvent(ev);
+    return true;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_MOUSEMOTION) {
+        pointer_ = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
+        pointerInWindow_ = true;
+    } else if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
+        pointer_ = {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)};
+        pointerInWindow_ = true;
+    }
+    if (ev.type == SDL_WINDOWEVENT) {
+        HandleWindowEvent(ev);
+        return;
+    }
+    if (InterfaceIsModal()) {
+        HandleModalEvent(ev);
+        return;
+    }
+    switch (ev.type) {
+        case SDL_QUIT:
+            if (!events_ || events_->CloseQuery()) closed_ = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            HandleKey(ev);
+            break;
+        case SDL_TEXTINPUT:
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            break;
+        default:
+            if (IsMouseEvent(ev.type)) HandleMouse(ev);
+            break;
+    }
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
+    ImGui_ImplSDL2_ProcessEvent(&ev);
+    switch (ev.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (events_) {
+                events_->Paint();
+            } else {
+                RenderFrame();
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A menu closes when the player turns to another program.
+            if (menuOpen_) {
+                menuCloseRequest_ = true;
+                RenderFrame();
+            }
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            pointerInWindow_ = false;
+            if (pointerOnToolbar_) {
+                pointerOnToolbar_ = false;
+                RenderFrame();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_QUIT) {
+        if (!boxes_.empty()) {
+            MessageBoxView& top = *boxes_.back();
+            top.answer = top.kind == MessageBoxKind::OkCancel ? MessageBoxResult::Cancel
+                                                              : MessageBoxResult::Ok;
+        } else {
+            // Closing the window while the menu is open closes the menu first, then asks the
+            // game as usual.
+            menuCloseRequest_ = true;
+            SDL_Event again = ev;
+            SDL_PushEvent(&again);
+        }
+        RenderFrame();
+        return;
+    }
+    if (ev.type == SDL_KEYDOWN && !ev.key.repeat) {
+        const Key key = MapSdlKey(ev.key.keysym.sym);
+        if (!boxes_.empty()) {
+            MessageBoxView& top = *boxes_.back();
+            if (key == Key::Return) top.answer = MessageBoxResult::Ok;
+            if (key == Key::Escape) {
+                top.answer = top.kind == MessageBoxKind::OkCancel ? MessageBoxResult::Cancel
+                                                                  : MessageBoxResult::Ok;
+            }
+        } else if (key == Key::Escape) {
+            menuCloseRequest_ = true;
+        }
+    }
+    ToInterface(ev);
+}
+
+void SdlPlatform::ToInterface(const SDL_Event& ev) {
+    ImGui_ImplSDL2_ProcessEvent(&ev);
+    RenderFrame();
+}
+
+void SdlPlatform::HandleMouse(const SDL_Event& ev) {
+    const uint16_t mods = static_cast<uint16_t>(SDL_GetModState());
+    switch (ev.type) {
+        case SDL_MOUSEMOTION: {
+            const uint32_t shift = ShiftFromSdl(mods, ev.motion.state);
+            if (router_.Move(ev.motion.y, shift) == PointerTarget::Interface) {
+                pointerOnToolbar_ = true;
+                ToInterface(ev);
+                return;
+            }
+            if (pointerOnToolbar_) {
+                // The tool bar loses its hover look as the pointer leaves it.
+                pointerOnToolbar_ = false;
+                RenderFrame();
+            }
+            const Point p = router_.ToGame(ev.motion.x, ev.motion.y);
+            if (events_) events_->MouseMove(p.x, p.y, shift);
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            if (down) {
+                sdlButtons_ |= SdlButtonMask(ev.button.button);
+            } else {
+                sdlButtons_ &= ~SdlButtonMask(ev.button.button);
+            }
+            MouseButton button;
+            if (!MapSdlButton(ev.button.button, button)) return;
+            const PointerTarget target =
+                down ? router_.Press(button, ev.button.y) : router_.Release(button, ev.button.y);
+            if (target == PointerTarget::Interface) {
+                ToInterface(ev);
+                return;
+            }
+            const Point p = router_.ToGame(ev.button.x, ev.button.y);
+            const uint32_t shift = ShiftFromSdl(mods, sdlButtons_);
+            if (!events_) return;
+            if (down) {
+                events_->MouseDown(button, p.x, p.y, shift);
+            } else {
+                events_->MouseUp(button, p.x, p.y, shift);
+            }
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            const uint32_t shift = ShiftFromSdl(mods, sdlButtons_);
+            for (int delta :
+                 WheelDeltas(ev.wheel.y, ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)) {
+                if (!events_ || closed_) break;
+                events_->MouseWheel(delta, shift);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void SdlPlatform::HandleKey(const SDL_Event& ev) {
+    // ImGui keeps its own key state; it must see the releases of keys it saw pressed.
+    ImGui_ImplSDL2_ProcessEvent(&ev);
+    if (!events_) return;
+    const Key key = MapSdlKey(ev.key.keysym.sym);
+    const uint32_t shift = ShiftFromSdl(ev.key.keysym.mod, sdlButtons_);
+    if (ev.type == SDL_KEYUP) {
+        events_->KeyUp(key, shift);
+        return;
+    }
+    events_->KeyDown(key, shift);
+    if (const char c = KeyPressChar(key); c != 0 && !closed_) events_->KeyPress(c);
+}
+
+void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
+    while (!done()) {
+        SDL_Event ev;
+        const uint32_t wait = timer_.MsUntilNext(SDL_GetTicks());
+        if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0) HandleEvent(ev);
+        if (timer_.Due(SDL_GetTicks())) FireTimer();
+    }
+}
+
+void SdlPlatform::RunPopupMenu() {
+    menuOpenRequest_ = true;
+    menuCloseRequest_ = false;
+    // A menu is measured in its first frame and shown from the second.
+    RenderFrame();
+    RenderFrame();
+    ModalLoop([this] { return !menuOpen_; });
+    RenderFrame();
+}
+
+MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_view captionSjis,
+                                         MessageBoxKind kind, MessageBoxIcon icon) {
+    MessageBoxView box;
+    box.textUtf8 = Cp932ToUtf8(textSjis);
+    std::erase(box.textUtf8, '\r');
+    box.captionUtf8 = Cp932ToUtf8(captionSjis);
+    box.kind = kind;
+    box.icon = icon;
+    // The box takes the pointer: a press that started on the game screen ends here.
+    router_.ReleaseCapture();
+    if (menuOpen_) menuCloseRequest_ = true;
+    boxes_.push_back(&box);
+    // A window that sizes itself to its text is measured in its first frame and shown from the
+    // second.
+    RenderFrame();
+    RenderFrame();
+    ModalLoop([&box] { return box.answer.has_value(); });
+    boxes_.pop_back();
+    RenderFrame();
+    return *box.answer;
+}
+
+void SdlPlatform::RenderFrame() {
+    if (inFrame_) return;
+    inFrame_ = true;
+    ImGui_ImplSDL2_NewFrame();
+    // Buttons held since a press on the game screen belong to the game; ImGui must not take
+    // them for a click on a tool bar button the pointer is dragged over.
+    ImGuiIO& io = ImGui::GetIO();
+    // The pointer's place as the last event gave it: SDL's own notion needs the window to have
+    // the pointer's focus, which not every video driver reports.
+    io.MousePos = pointerInWindow_ ? pointer_ : ImVec2(-FLT_MAX, -FLT_MAX);
+    const uint32_t captured = router_.GameCapture();
+    if (captured & kLeftButton) io.MouseDown[0] = false;
+    if (captured & kRightButton) io.MouseDown[1] = false;
+    if (captured & kMiddleButton) io.MouseDown[2] = false;
+    ImGui::NewFrame();
+    DrawToolbar();
+    const ImVec2 centre{kScreenWidth / 2.0f,
+                        static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        DrawMessageBox(*boxes_[i], static_cast<int>(i), centre, i + 1 == boxes_.size());
+    }
+    ImGui::Render();
+
+    SDL_Renderer* r = renderer_.get();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Rect screen{0, router_.GameTop(), kScreenWidth, kScreenHeight};
+    SDL_RenderCopy(r, paintTexture_.get(), nullptr, &screen);
+    imguiRenderer_->Render(ImGui::GetDrawData());
+    SDL_RenderPresent(r);
+    inFrame_ = false;
+}
+
+void SdlPlatform::DrawToolbar() {
+    ImGui::SetNextWindowPos({0.0f, 0.0f});
+    ImGui::SetNextWindowSize({static_cast<float>(kWindowWidth), kToolbarHeight});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    constexpr ImGuiWindowFlags kFlags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
+    ImGui::Begin("##Panel1", nullptr, kFlags);
+    ImGui::PopStyleVar(2);
+    ImGui::BeginDisabled(!boxes_.empty());
+    for (const ToolbarSlot& slot : LayOutToolbar(toolbar_, kWindowWidth)) {
+        const ToolbarControl& c = *slot.control;
+        ImGui::SetCursorPos({static_cast<float>(slot.x), static_cast<float>(slot.y)});
+        const ImVec2 size{static_cast<float>(slot.width), static_cast<float>(slot.height)};
+        ImGui::PushID(c.name.c_str());
+        if (c.kind == ToolbarControl::Kind::TrackBar) {
+            ImGui::SetNextItemWidth(size.x);
+            int position = c.position;
+            ImGui::BeginDisabled(!c.enabled);
+            if (ImGui::SliderInt("##track", &position, c.minimum, c.maximum, "")) {
+                toolbar_.controls[static_cast<size_t>(&c - toolbar_.controls.data())].position =
+                    position;
+                QueueCommand(c.name);
+            }
+            ImGui::EndDisabled();
+        } else if (FlatButton("##button", c.caption, size, c.enabled, c.highlighted)) {
+            // The first button's menu opens once the game has seen the click
+            // (DispatchOneEvent); here the click is only queued.
+            QueueCommand(c.name);
+        }
+        ImGui::PopID();
+    }
+    DrawPopupMenu();
+    ImGui::EndDisabled();
+    ImGui::End();
+}
+
+void SdlPlatform::DrawPopupMenu() {
+    if (menuOpenRequest_) {
+        ImGui::OpenPopup(kPopupMenuId);
+        menuOpenRequest_ = false;
+    }
+    ImGui::SetNextWindowPos(kPopupMenuAt);
+    if (!ImGui::BeginPopup(kPopupMenuId)) {
+        menuOpen_ = false;
+        menuCloseRequest_ = false;
+        return;
+    }
+    menuOpen_ = true;
+    if (menuCloseRequest_) {
+        menuCloseRequest_ = false;
+        menuOpen_ = false;
+        ImGui::CloseCurrentPopup();
+    }
+    for (const ToolbarControl* item : VisibleMenuItems(toolbar_)) {
+        ImGui::PushID(item->name.c_str());
+        if (ImGui::MenuItem(item->caption.c_str(), nullptr, false, item->enabled)) {
+            QueueCommand(item->name);
+            menuOpen_ = false;
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndPopup();
+}
+
+Point SdlPlatform::WindowPosition() {
+    Point p;
+    SDL_GetWindowPosition(window_.get(), &p.x, &p.y);
+    return p;
+}
+
+void SdlPlatform::MoveWindow(Point topLeft) {
+    // Some window systems wait a while for a move that changes nothing; shaking effects ask for
+    // the same place often.
+    if (WindowPosition() == topLeft) return;
+    SDL_SetWindowPosition(window_.get(), topLeft.x, topLeft.y);
+}
+
+Point SdlPlatform::CursorPosition() {
+    int x = 0;
+    int y = 0;
+    if (SDL_GetMouseFocus() == window_.get()) {
+        SDL_GetMouseState(&x, &y);
+    } else {
+        // Outside the window only the desktop knows where the pointer is.
+        SDL_GetGlobalMouseState(&x, &y);
+        const Point w = WindowPosition();
+        x -= w.x;
+        y -= w.y;
+    }
+    return router_.ToGame(x, y);
+}
+
+void SdlPlatform::SetCursorPosition(Point p) {
+    SDL_WarpMouseInWindow(window_.get(), p.x, p.y + router_.GameTop());
+}
+
+void SdlPlatform::ShowToolbar(const ToolbarModel& model) {
+    toolbar_ = model;
+    for (auto* list : {&toolbar_.controls, &toolbar_.popupItems}) {
+        for (ToolbarControl& c : *list) c.caption = Cp932ToUtf8(c.caption);
+    }
+    RenderFrame();
+}
+
+bool SdlPlatform::HasAudioDevice() {
+    // Asked once at start; the sound output brings the audio subsystem up for good later.
+    const bool wasUp = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (!wasUp && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    const bool present = SDL_GetNumAudioDevices(0) > 0;
+    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return present;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
+    auto platform = std::make_unique<SdlPlatform>();
+    if (!platform->Open(error)) return nullptr;
+    return platform;
+}
+
+}  // namespace tavrin

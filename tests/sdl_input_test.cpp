@@ -1,0 +1,267 @@
+#include "platform/sdl/sdl_input.h"
+
+#include <SDL_keyboard.h>
+#include <SDL_mouse.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavrin {
+namespace {
+
+TEST(SdlInput, KeysMapToEngineKeysAndTheCharactersTheyType) {
+    struct Case {
+        SDL_Keycode sdl;
+        Key key;
+        char typed;
+    };
+    const Case cases[] = {
+        {SDLK_RETURN, Key::Return, kCharReturn},
+        {SDLK_KP_ENTER, Key::Return, kCharReturn},
+        {SDLK_ESCAPE, Key::Escape, kCharEscape},
+        {SDLK_SPACE, Key::Space, kCharSpace},
+        {SDLK_BACKSPACE, Key::BackSpace, kCharBackSpace},
+        {SDLK_LEFT, Key::Left, 0},
+        {SDLK_RIGHT, Key::Right, 0},
+        {SDLK_UP, Key::Up, 0},
+        {SDLK_DOWN, Key::Down, 0},
+        {SDLK_LSHIFT, Key::Shift, 0},
+        {SDLK_RSHIFT, Key::Shift, 0},
+        {SDLK_LCTRL, Key::Control, 0},
+        {SDLK_RCTRL, Key::Control, 0},
+        {SDLK_F2, Key::F2, 0},
+        {SDLK_a, Key::Other, 0},
+        {SDLK_F1, Key::Other, 0},
+        {SDLK_LALT, Key::Other, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.sdl));
+        EXPECT_EQ(MapSdlKey(c.sdl), c.key);
+        EXPECT_EQ(KeyPressChar(MapSdlKey(c.sdl)), c.typed);
+    }
+}
+
+TEST(SdlInput, ShiftFlagsComeFromModifiersAndHeldButtons) {
+    struct Case {
+        uint16_t mods;
+        uint32_t buttons;
+        uint32_t shift;
+    };
+    const Case cases[] = {
+        {KMOD_NONE, 0, 0},
+        {KMOD_LSHIFT, 0, kShiftKey},
+        {KMOD_RSHIFT, 0, kShiftKey},
+        {KMOD_RCTRL, 0, kControlKey},
+        {KMOD_LALT, 0, kAltKey},
+        // Lock keys are no modifiers of the engine's.
+        {KMOD_CAPS | KMOD_NUM, 0, 0},
+        {KMOD_LSHIFT | KMOD_LCTRL, SDL_BUTTON_LMASK, kShiftKey | kControlKey | kLeftButton},
+        {KMOD_NONE, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK, kRightButton | kMiddleButton},
+        // Side buttons have no flag.
+        {KMOD_NONE, SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShiftFromSdl(c.mods, c.buttons), c.shift) << c.mods << " " << c.buttons;
+    }
+}
+
+TEST(SdlInput, WheelGivesOneEventPerNotch) {
+    struct Case {
+        int32_t notches;
+        bool flipped;
+        std::vector<int> deltas;
+    };
+    const Case cases[] = {
+        {0, false, {}},
+        {1, false, {kWheelDelta}},
+        {-2, false, {-kWheelDelta, -kWheelDelta}},
+        {1, true, {-kWheelDelta}},
+        {-1, true, {kWheelDelta}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WheelDeltas(c.notches, c.flipped), c.deltas) << c.notches << " " << c.flipped;
+    }
+    // A broken device reporting an absurd turn still gives a bounded burst.
+    EXPECT_EQ(WheelDeltas(INT32_MIN, false), std::vector<int>(32, -kWheelDelta));
+    EXPECT_EQ(WheelDeltas(INT32_MAX, true), std::vector<int>(32, -kWheelDelta));
+}
+
+TEST(SdlInput, ButtonsMapAndSideButtonsAreDropped) {
+    MouseButton b = MouseButton::Middle;
+    ASSERT_TRUE(MapSdlButton(SDL_BUTTON_LEFT, b));
+    EXPECT_EQ(b, MouseButton::Left);
+    ASSERT_TRUE(MapSdlButton(SDL_BUTTON_RIGHT, b));
+    EXPECT_EQ(b, MouseButton::Right);
+    ASSERT_TRUE(MapSdlButton(SDL_BUTTON_MIDDLE, b));
+    EXPECT_EQ(b, MouseButton::Middle);
+    EXPECT_FALSE(MapSdlButton(SDL_BUTTON_X1, b));
+    EXPECT_FALSE(MapSdlButton(0, b));
+}
+
+// A pointer session: each step is one event at a window row, with where it must go.
+struct PointerStep {
+    enum Kind { Press, Release, Move } kind;
+    MouseButton button;
+    int windowY;
+    uint32_t held;  // for moves: the buttons the event reports
+    PointerTarget expected;
+};
+
+TEST(SdlInput, PointerEventsGoWhereTheirPressStarted) {
+    using enum PointerTarget;
+    constexpr MouseButton L = MouseButton::Left;
+    constexpr MouseButton R = MouseButton::Right;
+    constexpr int kBar = 10;    // on the tool bar row
+    constexpr int kGame = 300;  // on the game screen
+    struct Case {
+        const char* name;
+        std::vector<PointerStep> steps;
+    };
+    const Case cases[] = {
+        {"plain moves follow the place",
+         {{PointerStep::Move, L, kBar, 0, Interface},
+          {PointerStep::Move, L, kToolbarHeight - 1, 0, Interface},
+          {PointerStep::Move, L, kToolbarHeight, 0, Game},
+          {PointerStep::Move, L, kGame, 0, Game}}},
+        {"a drag from the game over the tool bar stays on the game",
+         {{PointerStep::Press, L, kGame, 0, Game},
+          {PointerStep::Move, L, kBar, kLeftButton, Game},
+          {PointerStep::Release, L, kBar, 0, Game},
+          {PointerStep::Move, L, kBar, 0, Interface}}},
+        {"a press on a tool bar button ends there, not as a stray release on the game",
+         {{PointerStep::Press, L, kBar, 0, Interface},
+          {PointerStep::Move, L, kGame, kLeftButton, Interface},
+          {PointerStep::Release, L, kGame, 0, Interface},
+          {PointerStep::Move, L, kGame, 0, Game}}},
+        {"a second button follows the first one's capture",
+         {{PointerStep::Press, L, kGame, 0, Game},
+          {PointerStep::Press, R, kBar, 0, Game},
+          {PointerStep::Release, L, kBar, 0, Game},
+          {PointerStep::Release, R, kBar, 0, Game},
+          {PointerStep::Press, R, kBar, 0, Interface}}},
+        {"a release lost outside the window ends the capture at the next move",
+         {{PointerStep::Press, L, kGame, 0, Game}, {PointerStep::Move, L, kBar, 0, Interface}}},
+        {"a release without a press goes by place",
+         {{PointerStep::Release, L, kGame, 0, Game},
+          {PointerStep::Release, L, kBar, 0, Interface}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointerRouter router(kToolbarHeight);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const PointerStep& s = c.steps[i];
+            PointerTarget got = Game;
+            switch (s.kind) {
+                case PointerStep::Press:
+                    got = router.Press(s.button, s.windowY);
+                    break;
+                case PointerStep::Release:
+                    got = router.Release(s.button, s.windowY);
+                    break;
+                case PointerStep::Move:
+                    got = router.Move(s.windowY, s.held);
+                    break;
+            }
+            EXPECT_EQ(got, s.expected) << "step " << i;
+        }
+    }
+}
+
+TEST(SdlInput, ModalBoxDropsCapturesAndGameCoordinatesSitBelowTheBar) {
+    PointerRouter router(kToolbarHeight);
+    router.Press(MouseButton::Left, 300);
+    router.Press(MouseButton::Right, 300);
+    EXPECT_EQ(router.GameCapture(), kLeftButton | kRightButton);
+    router.ReleaseCapture();
+    EXPECT_EQ(router.GameCapture(), 0u);
+    EXPECT_EQ(router.Move(5, kLeftButton), PointerTarget::Interface);
+
+    EXPECT_EQ(router.ToGame(0, kToolbarHeight), (Point{0, 0}));
+    EXPECT_EQ(router.ToGame(799, kToolbarHeight + 599), (Point{799, 599}));
+    EXPECT_EQ(router.ToGame(10, 0), (Point{10, -kToolbarHeight}));
+    // Full screen puts the game screen at the top of the window.
+    router.SetGameTop(0);
+    EXPECT_EQ(router.ToGame(10, 0), (Point{10, 0}));
+    EXPECT_EQ(router.Move(0, 0), PointerTarget::Game);
+}
+
+ToolbarControl Control(const char* name, int x, int width, bool visible = true) {
+    ToolbarControl c;
+    c.name = name;
+    c.x = x;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
+TEST(SdlInput, ToolbarLayoutShowsVisibleControlsInsideTheRow) {
+    ToolbarModel model;
+    model.controls = {
+        Control("SpeedButton1", 0, 49),   Control("SpeedButton5", 192, 73, false),
+        Control("SpeedButton7", 360, 57), Control("Wide", 760, 100),
+        Control("Outside", 800, 40),      Control("Empty", 100, 0),
+    };
+    struct Expected {
+        std::string name;
+        int x;
+        int width;
+    };
+    const std::vector<Expected> expected = {
+        {"SpeedButton1", 0, 49}, {"SpeedButton7", 360, 57}, {"Wide", 760, 40}};
+    const auto slots = LayOutToolbar(model, kScreenWidth);
+    ASSERT_EQ(slots.size(), expected.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        EXPECT_EQ(slots[i].control->name, expected[i].name);
+        EXPECT_EQ(slots[i].x, expected[i].x);
+        EXPECT_EQ(slots[i].width, expected[i].width);
+        EXPECT_EQ(slots[i].height, kToolbarButtonHeight);
+        EXPECT_LE(slots[i].y + slots[i].height, kToolbarHeight);
+    }
+
+    model.visible = false;
+    EXPECT_TRUE(LayOutToolbar(model, kScreenWidth).empty());
+}
+
+TEST(SdlInput, MenuShowsVisibleItemsInOrder) {
+    ToolbarModel model;
+    model.popupItems = {Control("N6", 0, 0), Control("N7", 0, 0), Control("N1", 0, 0, false),
+                        Control("N2", 0, 0)};
+    std::vector<std::string> names;
+    for (const ToolbarControl* c : VisibleMenuItems(model)) names.push_back(c->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"N6", "N7", "N2"}));
+}
+
+TEST(SdlInput, TimerTicksStayOnTheirGrid) {
+    struct Case {
+        const char* name;
+        uint32_t start;
+        std::vector<std::pair<uint32_t, bool>> checks;  // time, due
+    };
+    const Case cases[] = {
+        {"every 55 ms",
+         1000,
+         {{1054, false}, {1055, true}, {1056, false}, {1109, false}, {1110, true}}},
+        {"a late check keeps the grid", 1000, {{1070, true}, {1109, false}, {1110, true}}},
+        {"a long stall gives one tick, not a burst",
+         1000,
+         {{1400, true}, {1401, false}, {1439, false}, {1440, true}}},
+        {"the 32-bit tick count wraps",
+         0xFFFFFFF0u,
+         {{0x26, false}, {0x27, true}, {0x5D, false}, {0x5E, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimerGrid grid(kTimerPeriodMs, c.start);
+        for (const auto& [now, due] : c.checks) EXPECT_EQ(grid.Due(now), due) << now;
+    }
+    TimerGrid grid(kTimerPeriodMs, 0);
+    EXPECT_EQ(grid.MsUntilNext(0), 55u);
+    EXPECT_EQ(grid.MsUntilNext(50), 5u);
+    EXPECT_EQ(grid.MsUntilNext(70), 0u);
+    grid.Due(70);
+    EXPECT_EQ(grid.MsUntilNext(70), 40u);
+}
+
+}  // namespace
+}  // namespace tavrin

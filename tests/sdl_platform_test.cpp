@@ -1,0 +1,279 @@
+// The window backend run on SDL's offscreen video driver: real SDL events go in, and the test
+// checks what reaches the engine. Needs no display.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+// Records what the engine is told, one line per call; timer ticks and repaints come by the
+// real clock and window system, so they are counted apart and left out of the lines.
+class RecordingSink : public EngineEvents {
+  public:
+    void MouseMove(int x, int y, uint32_t shift) override {
+        Add("move " + Xy(x, y) + " " + std::to_string(shift));
+    }
+    void MouseDown(MouseButton b, int x, int y, uint32_t shift) override {
+        Add("down " + Name(b) + " " + Xy(x, y) + " " + std::to_string(shift));
+    }
+    void MouseUp(MouseButton b, int x, int y, uint32_t shift) override {
+        Add("up " + Name(b) + " " + Xy(x, y) + " " + std::to_string(shift));
+    }
+    void MouseWheel(int delta, uint32_t) override { Add("wheel " + std::to_string(delta)); }
+    void KeyDown(Key key, uint32_t shift) override {
+        Add("keydown " + std::to_string(static_cast<int>(key)) + " " + std::to_string(shift));
+    }
+    void KeyUp(Key key, uint32_t) override {
+        Add("keyup " + std::to_string(static_cast<int>(key)));
+    }
+    void KeyPress(char c) override { Add("press " + std::to_string(static_cast<int>(c))); }
+    void ToolbarCommand(std::string_view name) override { Add("toolbar " + std::string(name)); }
+    bool CloseQuery() override {
+        Add("closequery");
+        return allowClose;
+    }
+    void Timer() override {}
+    void Paint() override {}
+
+    void Add(std::string line) { lines.push_back(std::move(line)); }
+    static std::string Xy(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+    static std::string Name(MouseButton b) {
+        return b == MouseButton::Left ? "left" : b == MouseButton::Right ? "right" : "middle";
+    }
+
+    std::vector<std::string> lines;
+    bool allowClose = false;
+};
+
+class SdlPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        std::string error;
+        platform_ = CreateSdlPlatform(error);
+        if (!platform_) GTEST_SKIP() << "no offscreen SDL video: " << error;
+        platform_->SetEvents(&sink_);
+        ToolbarModel model;
+        ToolbarControl load;
+        load.name = "SpeedButton4";
+        load.caption = Sjis("ロード");
+        load.x = 64;
+        load.width = 49;
+        ToolbarControl save = load;
+        save.name = "SpeedButton3";
+        save.x = 128;
+        save.enabled = false;
+        ToolbarControl quit = load;
+        quit.name = "SpeedButton1";
+        quit.caption = Sjis("終了");
+        quit.x = 0;
+        ToolbarControl back = quit;
+        back.name = "N6";
+        back.kind = ToolbarControl::Kind::Menu;
+        model.controls = {quit, load, save};
+        model.popupItems = {back};
+        platform_->ShowToolbar(model);
+        platform_->PumpMessages();  // the window's own start-up events
+        sink_.lines.clear();
+    }
+    void TearDown() override {
+        if (platform_) platform_->SetEvents(nullptr);
+        platform_.reset();
+    }
+
+    static void Push(SDL_Event ev) { ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError(); }
+    static SDL_Event Button(bool down, uint8_t button, int x, int y) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        ev.button.button = button;
+        ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = 1;
+        ev.button.x = x;
+        ev.button.y = y;
+        return ev;
+    }
+    static SDL_Event Motion(int x, int y, uint32_t state) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEMOTION;
+        ev.motion.x = x;
+        ev.motion.y = y;
+        ev.motion.state = state;
+        return ev;
+    }
+    static SDL_Event KeyEvent(bool down, SDL_Keycode key) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = key;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        return ev;
+    }
+    static SDL_Event Wheel(int y) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.y = y;
+        ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        return ev;
+    }
+    static SDL_Event Quit() {
+        SDL_Event ev{};
+        ev.type = SDL_QUIT;
+        return ev;
+    }
+
+    RecordingSink sink_;
+    std::unique_ptr<Platform> platform_;
+};
+
+TEST_F(SdlPlatformTest, GameScreenInputArrivesInGameCoordinates) {
+    const int top = kToolbarHeight;
+    Push(Motion(50, top + 40, 0));
+    Push(Button(true, SDL_BUTTON_LEFT, 100, top + 100));
+    Push(Motion(120, 5, SDL_BUTTON_LMASK));  // dragged over the tool bar: still the game's
+    Push(Button(false, SDL_BUTTON_LEFT, 120, 5));
+    Push(Button(true, SDL_BUTTON_RIGHT, 10, 3));  // on the tool bar row: not the game's
+    Push(Button(false, SDL_BUTTON_RIGHT, 10, top + 300));
+    Push(Wheel(2));
+    Push(KeyEvent(true, SDLK_RETURN));
+    Push(KeyEvent(false, SDLK_RETURN));
+    Push(KeyEvent(true, SDLK_LEFT));
+    platform_->PumpMessages();
+    const std::vector<std::string> expected = {
+        "move 50,40 0",
+        "down left 100,100 " + std::to_string(kLeftButton),
+        "move 120,-19 " + std::to_string(kLeftButton),
+        "up left 120,-19 0",
+        "wheel 120",
+        "wheel 120",
+        "keydown " + std::to_string(static_cast<int>(Key::Return)) + " 0",
+        "press 13",
+        "keyup " + std::to_string(static_cast<int>(Key::Return)),
+        "keydown " + std::to_string(static_cast<int>(Key::Left)) + " 0",
+    };
+    EXPECT_EQ(sink_.lines, expected);
+}
+
+TEST_F(SdlPlatformTest, CloseRequestAsksTheGame) {
+    Push(Quit());
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{"closequery"});
+    EXPECT_FALSE(platform_->Closed());
+
+    sink_.allowClose = true;
+    Push(Quit());
+    platform_->PumpMessages();
+    EXPECT_TRUE(platform_->Closed());
+    EXPECT_FALSE(platform_->DispatchOneEvent());
+}
+
+TEST_F(SdlPlatformTest, MessageBoxAnswersAndKeepsGameInputOut) {
+    struct Case {
+        const char* name;
+        MessageBoxKind kind;
+        std::vector<SDL_Event> input;
+        MessageBoxResult answer;
+    };
+    const int top = kToolbarHeight;
+    const Case cases[] = {
+        {"Enter is OK",
+         MessageBoxKind::OkCancel,
+         {KeyEvent(true, SDLK_RETURN)},
+         MessageBoxResult::Ok},
+        {"Escape is Cancel",
+         MessageBoxKind::OkCancel,
+         {KeyEvent(true, SDLK_ESCAPE)},
+         MessageBoxResult::Cancel},
+        {"Escape on a box with only OK is OK",
+         MessageBoxKind::Ok,
+         {KeyEvent(true, SDLK_ESCAPE)},
+         MessageBoxResult::Ok},
+        {"closing the window is Cancel",
+         MessageBoxKind::OkCancel,
+         {Quit()},
+         MessageBoxResult::Cancel},
+        {"closing the window on a box with only OK is OK",
+         MessageBoxKind::Ok,
+         {Quit()},
+         MessageBoxResult::Ok},
+        {"clicks, wheel and other keys do not reach the game",
+         MessageBoxKind::OkCancel,
+         {Button(true, SDL_BUTTON_LEFT, 10, top + 10), Button(false, SDL_BUTTON_LEFT, 10, top + 10),
+          Motion(30, top + 30, 0), Wheel(1), KeyEvent(true, SDLK_SPACE),
+          KeyEvent(false, SDLK_SPACE), KeyEvent(true, SDLK_ESCAPE)},
+         MessageBoxResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_.lines.clear();
+        for (const SDL_Event& ev : c.input) Push(ev);
+        EXPECT_EQ(platform_->MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"), c.kind,
+                                        MessageBoxIcon::Confirm),
+                  c.answer);
+        EXPECT_TRUE(sink_.lines.empty()) << sink_.lines.front();
+        EXPECT_FALSE(platform_->Closed());
+    }
+    // What came after the box goes to the game again.
+    Push(KeyEvent(true, SDLK_SPACE));
+    // SDL ends a polling round at a marker it queued with the box's last poll; the key waits
+    // for the next round.
+    platform_->PumpMessages();
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines,
+              (std::vector<std::string>{
+                  "keydown " + std::to_string(static_cast<int>(Key::Space)) + " 0", "press 32"}));
+}
+
+TEST_F(SdlPlatformTest, ToolbarClicksReachTheGameByComponentName) {
+    // The interface takes the pointer's place from the events, as the window system sends them.
+    auto pushClick = [&](int windowX, int windowY) {
+        Push(Motion(windowX, windowY, 0));
+        Push(Button(true, SDL_BUTTON_LEFT, windowX, windowY));
+        Push(Button(false, SDL_BUTTON_LEFT, windowX, windowY));
+    };
+    auto pump = [&] {
+        platform_->PumpMessages();
+        platform_->PumpMessages();
+    };
+    pushClick(80, 12);  // "ロード"
+    pump();
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{"toolbar SpeedButton4"});
+
+    sink_.lines.clear();
+    pushClick(140, 12);  // "セーブ", disabled
+    pump();
+    EXPECT_TRUE(sink_.lines.empty());
+
+    // The first button opens its menu, which holds the input until Escape closes it.
+    sink_.lines.clear();
+    pushClick(20, 12);
+    Push(KeyEvent(true, SDLK_ESCAPE));
+    Push(KeyEvent(true, SDLK_SPACE));
+    pump();
+    EXPECT_EQ(sink_.lines,
+              (std::vector<std::string>{
+                  "toolbar SpeedButton1",
+                  "keydown " + std::to_string(static_cast<int>(Key::Space)) + " 0", "press 32"}));
+
+    // An item picked from the menu comes by its own name.
+    sink_.lines.clear();
+    pushClick(20, 12);
+    pushClick(40, 40);  // "タイトルへ戻る", the menu's first item
+    // Had the pick missed, this would close the menu; after a pick it is the game's.
+    Push(KeyEvent(true, SDLK_ESCAPE));
+    pump();
+    EXPECT_EQ(sink_.lines,
+              (std::vector<std::string>{
+                  "toolbar SpeedButton1", "toolbar N6",
+                  "keydown " + std::to_string(static_cast<int>(Key::Escape)) + " 0", "press 27"}));
+}
+
+}  // namespace
+}  // namespace tavrin
