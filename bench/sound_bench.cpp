@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "sound/mixer.h"
 #include "sound/wady.h"
 #include "sound/wady_encoder.h"
 
@@ -44,6 +45,28 @@ void BM_DecodeRamp(benchmark::State& state) {
     DecodeBench(state, WadyCodec::Ramp);
 }
 BENCHMARK(BM_DecodeRamp)->Unit(benchmark::kMillisecond);
+
+// The audio callback's work: 1024 frames of 44.1 kHz stereo from four buffers of different
+// rates and layouts. At 44.1 kHz the callback runs 43 times a second.
+void BM_MixAudio(benchmark::State& state) {
+    Mixer mixer(44100);
+    const auto music = TenSeconds();
+    mixer.Create(0, {2, 44100}, music);
+    mixer.Create(1, {1, 22050}, std::span(music).first(22050 * 4));
+    mixer.Create(2, {2, 32000}, std::span(music).first(32000 * 6));
+    mixer.Create(3, {1, 11025}, std::span(music).first(11025 * 3));
+    for (int id = 0; id < 4; ++id) {
+        mixer.SetVolume(id, -300 * id);
+        mixer.Play(id, true);
+    }
+    std::vector<int16_t> out(1024 * 2);
+    for (auto _ : state) {
+        mixer.Mix(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1024);
+}
+BENCHMARK(BM_MixAudio)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "platform/audio_device.h"
 
 namespace tavrin {
 
@@ -143,6 +144,8 @@ class Platform {
 
     // Whether any sound output device exists.
     virtual bool HasAudioDevice() = 0;
+    // The sound output; not Ready when no device could be opened.
+    virtual AudioDevice& Audio() = 0;
 
     // Closes the main window without asking; the main loop ends.
     virtual void RequestClose() = 0;

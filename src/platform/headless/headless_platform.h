@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_audio.h"
 #include "platform/headless/input_script.h"
 #include "platform/platform.h"
 
@@ -42,7 +43,8 @@ class HeadlessPlatform : public Platform {
     void ShowToolbar(const ToolbarModel& model) override { toolbar_ = model; }
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
-    bool HasAudioDevice() override { return false; }
+    bool HasAudioDevice() override { return audio_.Ready(); }
+    HeadlessAudio& Audio() override { return audio_; }
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_ || (until_ && now_ >= *until_); }
 
@@ -61,6 +63,7 @@ class HeadlessPlatform : public Platform {
     void TakeDueAnswers();
 
     uint32_t now_ = 0;
+    HeadlessAudio audio_{now_};
     uint32_t lastTimer_ = 0;
     std::optional<uint32_t> until_;
     bool closed_ = false;
