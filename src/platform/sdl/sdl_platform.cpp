@@ -15,6 +15,7 @@
 
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_widgets.h"
 #include "text/sjis.h"
@@ -109,6 +110,14 @@ class SdlPlatform final : public Platform {
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     bool HasAudioDevice() override;
+    AudioDevice& Audio() override {
+        // Opened on first use: the engine starts its sound with the main script.
+        if (!audioTried_) {
+            audioTried_ = true;
+            audio_.Open();
+        }
+        return audio_;
+    }
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
 
@@ -160,6 +169,9 @@ class SdlPlatform final : public Platform {
     bool menuOpenRequest_ = false;
     bool menuCloseRequest_ = false;
     bool menuOpen_ = false;
+
+    SdlAudio audio_;
+    bool audioTried_ = false;
 };
 
 bool SdlPlatform::Open(std::string& error) {
