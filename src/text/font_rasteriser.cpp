@@ -8,6 +8,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIN_LSAN 1
+#endif
+#endif
+#ifdef TAVRIN_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -108,7 +119,14 @@ std::vector<std::string> FontFamilyCandidates(std::string_view faceUtf8) {
 }
 
 std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
-    static const bool initialised = FcInit() == FcTrue;
+    static const bool initialised = [] {
+#ifdef TAVRIN_LSAN
+        // fontconfig drops a few bytes of its own configuration while parsing it; that is not
+        // ours to free and would fail every sanitizer run.
+        __lsan::ScopedDisabler keepQuiet;
+#endif
+        return FcInit() == FcTrue;
+    }();
     if (!initialised) return std::nullopt;
     // Matching walks every installed font; names repeat for the whole run, so remember them.
     static std::map<std::string, std::optional<FontMatch>, std::less<>> known;
