@@ -10,6 +10,7 @@
 #include "shell/modes.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "text/typing.h"
 
 namespace tavrin {
 
@@ -32,6 +33,8 @@ struct TForm1 {
     Modes modes;
     Rng rng;
     ToolbarModel toolbar;
+    TextState text;
+    Glossary glossary;
 };
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -79,6 +80,7 @@ void InitEngine(TForm1& e) {
     LoadMediaIndexes(e.archives, e.paths.gameDir);
 
     ResetVariablesAtStart(e);
+    InitText(e);
     e.toolbar = DefaultToolbar();
     RefreshToolbar(e);
     m.MessageWindowState = 0;

@@ -41,6 +41,17 @@ nlohmann::ordered_json ModesPart(const Modes& m) {
             {"EffectRunning", m.EffectRunning ? 1 : 0}};
 }
 
+nlohmann::ordered_json TextPagePart(const TextPage& page) {
+    return {{"row", page.row}, {"column", page.column}, {"rows", PageRowsForDump(page)}};
+}
+
+// The finished lines of the backlog, oldest first.
+nlohmann::ordered_json BacklogPart(const TextLog& log) {
+    auto lines = nlohmann::ordered_json::array();
+    for (int i = 0; i < log.count; ++i) lines.push_back(Cp932ToUtf8(log.Line(i)));
+    return lines;
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildStateDump(const TForm1& e) {
@@ -58,6 +69,8 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     auto strings = nlohmann::ordered_json::array();
     for (int i = 0; i < kStringSlotCount; ++i) strings.push_back(Cp932ToUtf8(e.vars.StringSlot(i)));
     j["strings"] = strings;
+    j["text_page"] = TextPagePart(e.text.page);
+    j["backlog"] = BacklogPart(e.text.log);
     return j;
 }
 
