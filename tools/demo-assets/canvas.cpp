@@ -303,6 +303,10 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
     return out;
 }
 
+void ReleaseFontLibrary() {
+    FcFini();
+}
+
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -136,4 +136,7 @@ class Font {
 
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 
+// Releases fontconfig's process-wide state once every Font is gone.
+void ReleaseFontLibrary();
+
 }  // namespace demo

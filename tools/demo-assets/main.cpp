@@ -46,10 +46,15 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> written;
 
-    auto mincho = demo::Font::Open("IPAMincho");
-    auto gothic = demo::Font::Open("IPAGothic");
-    if (!mincho || !gothic) return Fail("the IPA fonts are not installed (fonts-ipafont-*)");
-    for (const demo::Picture& p : demo::DrawAllPictures(*mincho, *gothic)) {
+    std::vector<demo::Picture> pictures;
+    {
+        auto mincho = demo::Font::Open("IPAMincho");
+        auto gothic = demo::Font::Open("IPAGothic");
+        if (!mincho || !gothic) return Fail("the IPA fonts are not installed (fonts-ipafont-*)");
+        pictures = demo::DrawAllPictures(*mincho, *gothic);
+    }
+    demo::ReleaseFontLibrary();
+    for (const demo::Picture& p : pictures) {
         const fs::path file =
             p.jpeg ? out / "jpeg" / (p.name + ".jpg") : out / "pictures" / (p.name + ".png");
         const bool ok = p.jpeg ? demo::WriteJpegFile(p.surface, file, 90)
