@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +58,8 @@ class RecordingSink : public EngineEvents {
 class SdlPlatformTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // Offscreen even where a display (or a driver choice in the environment) exists.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string error;
         platform_ = CreateSdlPlatform(error);
         if (!platform_) GTEST_SKIP() << "no offscreen SDL video: " << error;
@@ -273,6 +276,56 @@ TEST_F(SdlPlatformTest, ToolbarClicksReachTheGameByComponentName) {
               (std::vector<std::string>{
                   "toolbar SpeedButton1", "toolbar N6",
                   "keydown " + std::to_string(static_cast<int>(Key::Escape)) + " 0", "press 27"}));
+}
+
+// The window's pixels, as the software renderer of the offscreen driver left them.
+SDL_Color WindowPixel(int x, int y) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Color c{0, 0, 0, 0};
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || x >= surface->w || y >= surface->h) return c;
+    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
+    return c;
+}
+
+TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
+    Surface& pb = platform_->PaintBox();
+    ASSERT_EQ(pb.Width(), kScreenWidth);
+    ASSERT_EQ(pb.Height(), kScreenHeight);
+    pb.Fill(0x20, 0x40, 0x60);  // blue, green, red
+    uint8_t* first = pb.Row(0);
+    first[0] = 0x10;
+    first[1] = 0x80;
+    first[2] = 0xF0;
+    uint8_t* last = pb.Row(kScreenHeight - 1) + (kScreenWidth - 1) * 3;
+    last[0] = 0xFF;
+    last[1] = 0x00;
+    last[2] = 0x7F;
+    platform_->Refresh();
+
+    struct Case {
+        int x;
+        int y;
+        SDL_Color rgb;
+    };
+    const Case cases[] = {
+        {0, kToolbarHeight, {0xF0, 0x80, 0x10, 0}},
+        {1, kToolbarHeight, {0x60, 0x40, 0x20, 0}},
+        {kScreenWidth - 1, kToolbarHeight + kScreenHeight - 1, {0x7F, 0x00, 0xFF, 0}},
+        {400, kToolbarHeight + 300, {0x60, 0x40, 0x20, 0}},
+        // The tool bar row keeps the interface's face colour over an empty stretch.
+        {790, 12, {0xF0, 0xF0, 0xF0, 0}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Color got = WindowPixel(c.x, c.y);
+        EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}),
+                  (std::array<int, 3>{c.rgb.r, c.rgb.g, c.rgb.b}))
+            << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

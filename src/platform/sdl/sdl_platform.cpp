@@ -27,6 +27,7 @@ constexpr const char* kWindowCaption = "Tamsefel";
 constexpr int kWindowWidth = kScreenWidth;
 constexpr int kWindowHeight = kToolbarHeight + kScreenHeight;
 constexpr float kInterfaceFontPixels = 14.0f;
+constexpr float kMinFrameSeconds = 1e-6f;
 constexpr const char* kPopupMenuId = "PopupMenu1";
 // Where the menu behind the first button drops down, below that button.
 const ImVec2 kPopupMenuAt{4.0f, 21.0f};
@@ -494,6 +495,9 @@ void SdlPlatform::RenderFrame() {
     // Buttons held since a press on the game screen belong to the game; ImGui must not take
     // them for a click on a tool bar button the pointer is dragged over.
     ImGuiIO& io = ImGui::GetIO();
+    // Two frames within one tick of the performance counter would give no time step, which
+    // ImGui refuses.
+    io.DeltaTime = std::max(io.DeltaTime, kMinFrameSeconds);
     // The pointer's place as the last event gave it: SDL's own notion needs the window to have
     // the pointer's focus, which not every video driver reports.
     io.MousePos = pointerInWindow_ ? pointer_ : ImVec2(-FLT_MAX, -FLT_MAX);
@@ -525,12 +529,14 @@ void SdlPlatform::DrawToolbar() {
     ImGui::SetNextWindowSize({static_cast<float>(kWindowWidth), kToolbarHeight});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0.0f, 0.0f});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    // ImGui's smallest window is taller than the row; the row must not cover the game screen.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1.0f, 1.0f});
     constexpr ImGuiWindowFlags kFlags =
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
         ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse;
     ImGui::Begin("##Panel1", nullptr, kFlags);
-    ImGui::PopStyleVar(2);
+    ImGui::PopStyleVar(3);
     ImGui::BeginDisabled(!boxes_.empty());
     for (const ToolbarSlot& slot : LayOutToolbar(toolbar_, kWindowWidth)) {
         const ToolbarControl& c = *slot.control;

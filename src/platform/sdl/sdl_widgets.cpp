@@ -12,6 +12,8 @@ constexpr ImU32 kCaption = IM_COL32(0, 0, 0, 255);
 constexpr ImU32 kHighlightCaption = IM_COL32(0, 0, 255, 255);
 constexpr ImU32 kDisabledCaption = IM_COL32(160, 160, 160, 255);
 
+constexpr ImU32 kDefaultButtonFrame = IM_COL32(0, 120, 215, 255);
+
 constexpr float kBoxTextWidth = 520.0f;
 const ImVec2 kBoxButton{88.0f, 26.0f};
 constexpr float kIconSize = 32.0f;
@@ -154,6 +156,11 @@ void DrawMessageBox(MessageBoxView& box, int depth, ImVec2 centre, bool active) 
         ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x, rowWidth);
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMin().x + (contentWidth - rowWidth) / 2);
     if (ImGui::Button("OK", kBoxButton)) box.answer = MessageBoxResult::Ok;
+    // OK is the default button: Enter presses it, and it wears the default button's frame.
+    if (active) {
+        ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                            kDefaultButtonFrame, 0.0f, 0, 2.0f);
+    }
     if (twoButtons) {
         ImGui::SameLine();
         if (ImGui::Button("キャンセル", kBoxButton)) {
