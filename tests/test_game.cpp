@@ -91,4 +91,19 @@ void TestGame::RunUntil(uint32_t ms) {
     }
 }
 
+void TestGame::IdleRounds(int rounds) {
+    for (int i = 0; i < rounds; ++i) ApplicationIdle(*engine_);
+}
+
+TestGame& TestGame::Input(std::vector<InputEvent> events) {
+    platform_.SetInput(std::move(events));
+    return *this;
+}
+
+SettingsStore TestGame::StoredSettings() const {
+    SettingsStore store;
+    store.Load(GamePaths().settingsFile);
+    return store;
+}
+
 }  // namespace tavrin::testing

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/input_script.h"
 #include "resources/archive.h"
 #include "shell/engine.h"
 #include "shell/events.h"
+#include "shell/settings_store.h"
 
 namespace tavrin::testing {
 
@@ -50,6 +52,12 @@ class TestGame {
     TForm1& Start();
     // Runs the main loop until the virtual clock reaches ms or the window closes.
     void RunUntil(uint32_t ms);
+    // Runs idle rounds only (no timer ticks, no events), to count rounds exactly.
+    void IdleRounds(int rounds);
+    // Input events (and message-box answers) at their virtual times.
+    TestGame& Input(std::vector<InputEvent> events);
+    // The settings file as the engine left it.
+    SettingsStore StoredSettings() const;
 
     TForm1& Engine() { return *engine_; }
     HeadlessPlatform& Platform() { return platform_; }

@@ -27,6 +27,7 @@ struct ScriptState {
     std::string currentName;     // Shift-JIS, at most kScriptNameSize - 1 bytes
     std::string lastLoadedName;  // the main script last loaded, for replaying it
     std::array<char, kLineBufferSize> LineBuffer{};
+    int linePosition = 0;  // the next character of LineBuffer to show
 
     ScriptBytes Main() const { return {ScriptBuffer.data(), static_cast<size_t>(scriptSize)}; }
     ScriptBytes Aux() const { return {AuxScriptBuffer.data(), static_cast<size_t>(auxSize)}; }

@@ -22,4 +22,14 @@ void Variables::SetStringSlot(int n, std::string_view text) {
     begin[kept] = '\0';
 }
 
+bool Variables::ReadMark(int n) const {
+    if (n < 0 || n >= kReadMarkBytes * 8) return false;
+    return (readMarks[static_cast<size_t>(n) >> 3] >> (n & 7) & 1) != 0;
+}
+
+void Variables::SetReadMark(int n) {
+    if (n < 0 || n >= kReadMarkBytes * 8) return;
+    readMarks[static_cast<size_t>(n) >> 3] |= static_cast<uint8_t>(1u << (n & 7));
+}
+
 }  // namespace tavrin

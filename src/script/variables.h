@@ -12,6 +12,19 @@ inline constexpr int kStringSlotCount = 20;
 inline constexpr int kStringSlotSize = 32;
 inline constexpr int kStringAreaSize = kStringSlotCount * kStringSlotSize;  // 640 bytes
 inline constexpr int kReadMarkBytes = 10240;
+// "mark " numbers reach this far; the rest of the area is carried by the save formats.
+inline constexpr int kHighestMarkNumber = 80000;
+
+// Bit arrays are addressed by numbers that come from scripts: an index outside the array is
+// ignored when setting or clearing and tests false.
+template <size_t N>
+bool TestBit(const std::bitset<N>& bits, int index) {
+    return index >= 0 && static_cast<size_t>(index) < N && bits[static_cast<size_t>(index)];
+}
+template <size_t N>
+void SetBit(std::bitset<N>& bits, int index, bool on = true) {
+    if (index >= 0 && static_cast<size_t>(index) < N) bits[static_cast<size_t>(index)] = on;
+}
 
 // Every script-visible variable. Plain data: the evaluator, the save format and the state dump
 // work on it without the engine context.
@@ -35,6 +48,11 @@ struct Variables {
     // Stores text from the first byte of slot n, cut so that it and its NUL end inside the area.
     // A slot outside 0..19 is ignored.
     void SetStringSlot(int n, std::string_view text);
+
+    // Bit n of ReadMarks (bit 0 of byte 0 first); numbers outside the area test false and are
+    // not set.
+    bool ReadMark(int n) const;
+    void SetReadMark(int n);
 };
 
 }  // namespace tavrin

@@ -5,8 +5,11 @@
 #include "common/rng.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
+#include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "script/variables.h"
+#include "shell/frame_loop.h"
+#include "shell/hooks.h"
 #include "shell/modes.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
@@ -29,12 +32,15 @@ struct TForm1 {
     InstallationValues installation;
     Archives archives;
     ScriptState script;
+    InterpreterState interp;
+    FrameState frame;
     Variables vars;
     Modes modes;
     Rng rng;
     ToolbarModel toolbar;
     TextState text;
     Glossary glossary;
+    EngineHooks hooks = DefaultHooks();
 };
 
 }  // namespace tavrin

@@ -1,34 +1,140 @@
 #include "shell/frame_loop.h"
 
+#include <algorithm>
+
+#include "script/interpreter.h"
 #include "shell/engine.h"
 #include "shell/startup.h"
 
 namespace tavrin {
 namespace {
 
+constexpr int32_t kLongestAutoLevel = 10;
+// The auto-mode round: a base length plus a share per delay level.
+constexpr uint32_t kAutoRoundBaseMs = 15;
+constexpr uint32_t kAutoRoundPerLevelMs = 5;
+constexpr int32_t kMovieWatchTicks = 10;
+constexpr uint32_t kWatchListEveryTicks = 16;
+constexpr uint32_t kClickWaitFrames = 15;
+
 void PadRound(TForm1& e, uint32_t t0, uint32_t length) {
     const uint32_t elapsed = e.platform.TickCount() - t0;
     if (elapsed < length) e.platform.Sleep(length - elapsed);
 }
 
+bool AutoModeOn(const TForm1& e) {
+    return e.vars.S[26] != 0;
+}
+
+// Play's part of an idle round. Answers whether the round is paced by auto mode (which then
+// replaces the ordinary 30 ms padding).
+bool PlayRound(TForm1& e, uint32_t t0) {
+    Modes& m = e.modes;
+    if (m.StartPending) {
+        StartMainScript(e);
+        m.StartPending = false;
+        return false;
+    }
+    if (m.ModalBusy) return false;
+    e.rng.Next();
+    if (m.QuitAtStart) e.platform.RequestClose();
+    if (m.SkipState != 0) {
+        // Skipping passes every page stop.
+        if (m.WaitKind == 1 || m.WaitKind == 4 || m.WaitKind == 5) e.hooks.NewPage(e);
+        m.WaitKind = 0;
+    }
+    if (m.ChoiceMode != 0 || e.frame.WaitCountdown != 0 || m.WaitKind != 0 || e.frame.VoiceWait ||
+        m.SaveLoadScreen != 0) {
+        return false;
+    }
+    int32_t& sleep = e.interp.sleepCountdown;
+    if (sleep != 0) {
+        if (sleep > 0) --sleep;
+        return false;
+    }
+    if (e.script.enabled) ScriptStep(e);
+    if (!AutoModeOn(e)) return false;
+    const uint32_t level = static_cast<uint32_t>(std::clamp(e.vars.S[26], 0, kLongestAutoLevel));
+    PadRound(e, t0, kAutoRoundBaseMs + kAutoRoundPerLevelMs * level);
+    return true;
+}
+
 }  // namespace
+
+int32_t AutoWaitTicks(int32_t charactersOnPage, int32_t level) {
+    // S026 is a script variable: keep the divisor positive whatever a script wrote there.
+    const int32_t l = std::clamp(level, 1, kLongestAutoLevel);
+    return charactersOnPage / (14 - l) + 3 * l + 3;
+}
+
+int32_t AutoCountdownTick(int32_t countdown, bool voicePlaying) {
+    if (countdown != 0) {
+        --countdown;
+        if (countdown == 0 && voicePlaying) countdown = 1;
+    } else if (voicePlaying) {
+        countdown = 1;
+    }
+    return countdown;
+}
+
+void Advance(TForm1& e) {
+    Modes& m = e.modes;
+    if (m.WaitKind == 1 || m.WaitKind == 4 || m.WaitKind == 5) {
+        e.hooks.RemoveGlossaryHighlight(e);
+        if (m.MessageWindowState != 0 || e.vars.S[150] != 0) e.hooks.NewPage(e);
+    } else if (m.WaitKind == 3) {
+        e.hooks.FinishChoiceCleanup(e);
+        m.ChoiceMode = 0;
+    }
+    m.WaitKind = 0;
+}
 
 void ApplicationIdle(TForm1& e) {
     const uint32_t t0 = e.platform.TickCount();
     Modes& m = e.modes;
-    if (m.SaveLoadScreen != 2 && !m.BacklogOpen && m.PendingAction == 0 && m.ScreenMode == 0) {
-        if (m.StartPending) {
-            StartMainScript(e);
-            m.StartPending = false;
-        } else if (!m.ModalBusy) {
-            e.rng.Next();
-            if (m.QuitAtStart) e.platform.RequestClose();
+    if (e.frame.clickDebounce > 0) --e.frame.clickDebounce;
+    if (m.SaveLoadScreen == 2) {
+        e.hooks.SaveLoadFrame(e);
+    } else if (!m.BacklogOpen && m.PendingAction == 0) {
+        if (m.ScreenMode == 0) {
+            if (PlayRound(e, t0)) return;
+        } else if (m.ScreenMode == 6) {
+            e.hooks.ViewerFrame(e);
         }
     }
     PadRound(e, t0, kIdleRoundMs);
 }
 
-void Timer1Timer(TForm1& /*e*/) {}
+void Timer1Timer(TForm1& e) {
+    FrameState& f = e.frame;
+    Modes& m = e.modes;
+    ++f.timerTicks;
+    e.hooks.ServiceSound(e);
+    if (f.timerTicks % kWatchListEveryTicks == 0) e.hooks.RefreshWatchList(e);
+    if (--f.movieWatch < 0) {
+        f.movieWatch = kMovieWatchTicks;
+        e.hooks.EndMovieIfStopped(e);
+    }
+    if (m.BacklogOpen || m.ModalBusy || m.ScreenMode != 0 || m.SaveLoadScreen != 0) return;
+    if (m.ChoiceMode != 0 && m.PendingAction == 0) return;
+    const bool voicePlaying = e.hooks.VoicePlaying(e);
+    if (!voicePlaying) f.VoiceWait = false;
+    if (f.HiddenText == 2 && !voicePlaying) Advance(e);
+    if (f.WaitCountdown != 0) {
+        --f.WaitCountdown;
+        return;
+    }
+    if (m.WaitKind == 0 || m.ModalBusy || m.ScreenMode != 0) return;
+    if (!AutoModeOn(e)) {
+        if (m.WaitKind != 5) {
+            e.hooks.DrawClickWaitFrame(e, static_cast<int>(f.timerTicks / 2 % kClickWaitFrames));
+        }
+        return;
+    }
+    f.AutoCountdown = AutoCountdownTick(f.AutoCountdown, voicePlaying);
+    if (f.AutoCountdown != 0) return;
+    Advance(e);
+}
 
 void RunMainLoop(TForm1& e) {
     while (!e.platform.Closed()) {

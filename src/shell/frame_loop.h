@@ -9,6 +9,28 @@ struct TForm1;
 // Idle rounds last at least this long.
 inline constexpr uint32_t kIdleRoundMs = 30;
 
+// The counters that pace play between the idle handler, the timer and input.
+struct FrameState {
+    uint32_t timerTicks = 0;    // every Timer1Timer call; drives the click-wait mark
+    int32_t clickDebounce = 0;  // set to 10 by a click, counted down per idle round
+    int32_t WaitCountdown = 0;  // timer ticks before the next step ("%" pauses)
+    int32_t AutoCountdown = 0;  // timer ticks before auto mode ends the current wait
+    int32_t movieWatch = 10;    // timer ticks to the next look at the movie player
+    bool VoiceWait = false;     // "wait_v_end": the script waits for the voice to stop
+    int HiddenText = 0;         // drama mode: 2 once the listed speaker's voice has started
+};
+
+// Timer ticks auto mode waits at a text stop: longer pages and slower levels wait longer.
+// level is S026 (1 the shortest waits .. 10 the longest).
+int32_t AutoWaitTicks(int32_t charactersOnPage, int32_t level);
+
+// One timer tick of auto mode's countdown: it never runs out while the voice still plays.
+// Answers the new countdown; 0 means the wait ends now.
+int32_t AutoCountdownTick(int32_t countdown, bool voicePlaying);
+
+// Ends the current wait as a click would, without the click's other effects.
+void Advance(TForm1& e);
+
 // One idle round: at most one interpreter step, padded with a sleep to kIdleRoundMs.
 void ApplicationIdle(TForm1& e);
 // The 55 ms timer.

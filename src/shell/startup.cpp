@@ -79,6 +79,7 @@ void InitEngine(TForm1& e) {
     LoadScriptIndexes(e.archives, e.paths.gameDir);
     LoadMediaIndexes(e.archives, e.paths.gameDir);
 
+    ResetWaitState(e);
     ResetVariablesAtStart(e);
     InitText(e);
     e.toolbar = DefaultToolbar();
@@ -98,6 +99,7 @@ void StartMainScript(TForm1& e) {
     }
     e.platform.PaintBox().Fill(0, 0, 0);
     e.platform.Refresh();
+    e.interp.callStack.depth = 0;
     e.script.currentName = "main";
     LoadScript(e, "main", ScriptTarget::Main);
 }

@@ -18,13 +18,17 @@ nlohmann::ordered_json SetBits(const std::bitset<N>& bits) {
     return list;
 }
 
-nlohmann::ordered_json ScriptPart(const ScriptState& s) {
+nlohmann::ordered_json ScriptPart(const ScriptState& s, const CallStack& calls) {
+    auto stack = nlohmann::ordered_json::array();
+    for (int i = 0; i < calls.depth; ++i) {
+        stack.push_back(Cp932ToUtf8(calls.entries[static_cast<size_t>(i)].scriptName));
+    }
     return {{"current", Cp932ToUtf8(s.currentName)},
             {"last_loaded", Cp932ToUtf8(s.lastLoadedName)},
             {"read_position", s.readPosition},
             {"line_start", s.lineStart},
-            {"call_depth", 0},
-            {"call_stack", nlohmann::ordered_json::array()},
+            {"call_depth", calls.depth},
+            {"call_stack", stack},
             {"enabled", s.enabled}};
 }
 
@@ -57,7 +61,7 @@ nlohmann::ordered_json BacklogPart(const TextLog& log) {
 nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     nlohmann::ordered_json j;
     j["time"] = e.platform.TickCount();
-    j["script"] = ScriptPart(e.script);
+    j["script"] = ScriptPart(e.script, e.interp.callStack);
     j["modes"] = ModesPart(e.modes);
     j["V"] = e.vars.V;
     j["S"] = e.vars.S;

@@ -1,0 +1,105 @@
+#include "script/command_table.h"
+
+#include "script/flow_commands.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SjisEqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+// A subsystem takes over its commands by putting its handler into their entries.
+const std::array<CommandEntry, kCommandCount> CommandTable = {{
+    {"gra ", 5, &SkipCommand},
+    {"music ", 7, &SkipCommand},
+    {"voice", 7, &SkipCommand},
+    {"go ", 4, &CommandGo},
+    {"clrb", 6, &SkipCommand},
+    {"select", 8, &SkipCommand},
+    {"clickmap ", 10, &SkipCommand},
+    {"switch", 8, &CommandSwitch},
+    {"chain ", 7, &CommandChain},
+    {"wait_v_end", 12, &CommandWaitVoiceEnd},
+    {"string ", 8, &CommandString},
+    {"calc ", 6, &CommandCalc},
+    {"if ", 4, &CommandIf},
+    {"ptset ", 7, &SkipCommand},
+    {"call ", 6, &CommandCallScript},
+    {"end", 5, &CommandEnd},
+    {"mode ", 6, &SkipCommand},
+    {"load", 6, &SkipCommand},
+    {"gameinit", 10, &CommandGameinit},
+    {"grb ", 5, &SkipCommand},
+    {"win_close", 11, &SkipCommand},
+    {"special ", 9, &CommandSpecial},
+    {"gameclr", 9, &CommandGameclr},
+    {"partsload ", 11, &SkipCommand},
+    {"movie ", 7, &SkipCommand},
+    {"mark ", 6, &CommandMark},
+    {"iris", 6, &SkipCommand},
+    {"fix", 5, &SkipCommand},
+    {"sleep ", 7, &CommandSleep},
+    {"seltree", 9, &SkipCommand},
+    {"update", 8, &SkipCommand},
+    {"direct ", 8, &SkipCommand},
+    {"save", 6, &SkipCommand},
+    {"break", 7, &CommandBreak},
+    {"win_open", 10, &SkipCommand},
+    {"title ", 7, &SkipCommand},
+    {"backto", 8, &CommandBackto},
+    {"sel2", 6, &SkipCommand},
+    {"return ", 8, &CommandNothing},
+    {"roll ", 6, &SkipCommand},
+    {"anim", 6, &SkipCommand},
+    {"shake", 7, &CommandShake},
+    {"cjmp", 6, &CommandCjmp},
+    {"setname", 9, &SkipCommand},
+    {"subtitle", 10, &SkipCommand},
+    {"viewer", 8, &SkipCommand},
+    {"se ", 4, &SkipCommand},
+    {"seloop ", 8, &SkipCommand},
+    {"seoff", 7, &SkipCommand},
+    {"exitgame", 10, &CommandExitgame},
+    {"rec", 5, &SkipCommand},
+    {"tw_set ", 8, &SkipCommand},
+    {"exit", 6, &CommandExit},
+    // The sprite command follows the keyword without a separator.
+    {"obj_", 5, &SkipCommand},
+    {"sroll", 7, &SkipCommand},
+    {"scroll ", 8, &SkipCommand},
+    {"kaisou", 8, &SkipCommand},
+    {"chgprm", 8, &CommandNothingEndStep},
+    {"cgfull", 8, &SkipCommand},
+    {"effect", 8, &SkipCommand},
+    {"naviload", 10, &SkipCommand},
+}};
+
+const std::array<std::string_view, kTagCount> TagTable = {
+    "gra", "1", "2", "col", "wait", "voice", "clrb", "delay", "?", "$", "@", "=",
+};
+
+CommandResult SkipCommand(TForm1&, const CommandCall&) {
+    return CommandResult::Continue;
+}
+
+std::optional<int> FindCommand(std::string_view textAfterPrefix) {
+    for (int i = 0; i < kCommandCount; ++i) {
+        if (StartsWithNoCase(textAfterPrefix, CommandTable[static_cast<size_t>(i)].keyword)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> FindTag(std::string_view textAfterBracket) {
+    for (int i = 0; i < kTagCount; ++i) {
+        if (StartsWithNoCase(textAfterBracket, TagTable[static_cast<size_t>(i)])) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tavrin {
+
+struct TForm1;
+
+// What a command tells the interpreter step (the values ExecuteCommand returns).
+enum class CommandResult {
+    Continue = 0,       // run the next line in this step
+    EndStep = 1,        // the step ends here
+    DispatchAgain = 2,  // LineBuffer now holds another line to dispatch at once
+};
+
+// One command line as its handler sees it.
+struct CommandCall {
+    int index = 0;              // the CommandTable entry
+    std::string_view line;      // the whole line, prefix first, without its NUL
+    std::string_view argument;  // from the entry's argument offset (empty if the line is shorter)
+};
+
+using CommandHandler = CommandResult (*)(TForm1& e, const CommandCall& call);
+
+struct CommandEntry {
+    std::string_view keyword;  // lower case, with its trailing blank where it has one
+    int argumentOffset;        // into the line, prefix included
+    CommandHandler handler;    // SkipCommand until the owning subsystem provides one
+};
+
+inline constexpr int kCommandCount = 61;
+inline constexpr int kTagCount = 12;
+
+// The command keywords in their fixed order: the order decides between keywords that share a
+// beginning ("exitgame" before "exit"), and the index is what ExecuteCommand receives.
+extern const std::array<CommandEntry, kCommandCount> CommandTable;
+
+// The inline tags of text lines ("[" tag ... "]"), in their matching order.
+extern const std::array<std::string_view, kTagCount> TagTable;
+
+// A command whose subsystem is not built yet: passed over like an unknown keyword.
+CommandResult SkipCommand(TForm1& e, const CommandCall& call);
+
+// The first entry whose keyword the text (the line after its prefix) begins with, case
+// ignored; nothing when none does.
+std::optional<int> FindCommand(std::string_view textAfterPrefix);
+
+// The first tag that the text after "[" begins with, case ignored.
+std::optional<int> FindTag(std::string_view textAfterBracket);
+
+// Indexes that the interpreter treats specially.
+inline constexpr int kCommandGra = 0;
+inline constexpr int kCommandSelect = 5;
+inline constexpr int kCommandClickmap = 6;
+inline constexpr int kCommandLoad = 17;
+inline constexpr int kCommandSave = 32;
+inline constexpr int kCommandBreak = 33;
+inline constexpr int kCommandSel2 = 37;
+inline constexpr int kCommandRoll = 39;
+inline constexpr int kCommandSetname = 43;
+inline constexpr int kCommandSubtitle = 44;
+inline constexpr int kCommandViewer = 45;
+
+}  // namespace tavrin

@@ -1,0 +1,434 @@
+#include "script/flow_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "screens/toolbar.h"
+#include "script/expression.h"
+#include "script/interpreter.h"
+#include "shell/engine.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+// A script name with an optional label, as "chain " and "call " take them.
+struct ScriptAndLabel {
+    std::string name;
+    std::string_view label;  // empty when none was given
+};
+
+// The name ends at the first blank or ":" after its first byte, looked for up to this offset
+// of the line; a ":" introduces the label, which is the rest of the line.
+constexpr size_t kNameSearchEnd = 100;
+
+ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart) {
+    if (nameStart >= line.size()) return {};
+    const size_t searchEnd = std::min(line.size(), kNameSearchEnd);
+    size_t end = nameStart + 1;
+    while (end < searchEnd && line[end] != ' ' && line[end] != ':') ++end;
+    ScriptAndLabel out{ScriptName(line.substr(nameStart, end - nameStart)), {}};
+    if (end < line.size() && line[end] == ':') out.label = line.substr(end + 1);
+    return out;
+}
+
+size_t ArgumentStart(const CommandCall& call) {
+    return static_cast<size_t>(CommandTable[static_cast<size_t>(call.index)].argumentOffset);
+}
+
+// "{" lines are alternatives of a group: each body begins on the line after its "{".
+int LineAfter(ScriptBytes script, int offset) {
+    const std::string_view line = LineAt(script, offset);
+    return std::min(static_cast<int>(script.size()), offset + static_cast<int>(line.size()) + 1);
+}
+
+void ContinueAt(TForm1& e, int offset) {
+    e.script.readPosition = std::clamp(offset, 0, e.script.scriptSize);
+    e.script.needNextLine = true;
+}
+
+// The frame clock of the paced effects: whole periods since the last mark, so that a slow
+// machine drops frames instead of slowing the effect down. Pending events are handled while
+// waiting, which keeps the window alive.
+class FrameClock {
+  public:
+    explicit FrameClock(TForm1& e) : e_(e), base_(e.platform.TickCount()) {}
+    // Waits for the next period boundary; answers how many periods passed (at least 1).
+    uint32_t WaitPeriod(uint32_t period) {
+        e_.platform.PumpMessages();
+        const uint32_t elapsed = e_.platform.TickCount() - base_;
+        const uint32_t n = elapsed < period ? 1 : elapsed / period + 1;
+        e_.platform.Sleep(n * period - elapsed);
+        base_ += n * period;
+        return n;
+    }
+
+  private:
+    TForm1& e_;
+    uint32_t base_;
+};
+
+void WaitMs(TForm1& e, uint32_t ms) {
+    e.platform.Sleep(ms);
+    e.platform.PumpMessages();
+}
+
+// A shake wider than the screen only throws the window off the desktop; the bound also keeps
+// a damaged amplitude from holding the game for hours.
+constexpr int32_t kLargestShake = 800;
+constexpr int32_t kDefaultShake = 20;
+constexpr int32_t kDefaultShakePeriodMs = 50;
+constexpr size_t kShakeCommaSearchEnd = 50;
+
+Point ShakeOffset(TForm1& e, int32_t kind, int32_t a) {
+    const int32_t sign = (a & 2) != 0 ? 1 : -1;
+    switch (kind) {
+        case 0:
+            return {0, sign * a};
+        case 1:
+            return {sign * a, 0};
+        case 2: {
+            // 0 up, then clockwise in steps of 45 degrees.
+            static constexpr Point kDirections[8] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                                     {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+            const Point d = kDirections[e.rng.Next() % 8];
+            return {d.x * a, d.y * a};
+        }
+        default:
+            return {0, 0};
+    }
+}
+
+void Flash(TForm1& e, std::string_view) {
+    constexpr int kFlashes = 7;
+    constexpr uint32_t kFlashMs = 20;
+    Surface& paintBox = e.platform.PaintBox();
+    const Surface saved = paintBox;
+    for (int i = 0; i < kFlashes; ++i) {
+        paintBox.Fill(255, 255, 255);
+        e.platform.Refresh();
+        WaitMs(e, kFlashMs);
+        paintBox = saved;
+        e.platform.Refresh();
+        WaitMs(e, kFlashMs);
+    }
+}
+
+void Jolt(TForm1& e, std::string_view) {
+    constexpr int kMoves = 10;
+    constexpr int kJolt = 20;
+    constexpr uint32_t kMoveMs = 50;
+    const Point origin = e.platform.WindowPosition();
+    for (int i = 0; i < kMoves; ++i) {
+        const int dy = i % 2 == 0 ? -kJolt : kJolt;
+        e.platform.MoveWindow({origin.x, origin.y + dy});
+        WaitMs(e, kMoveMs);
+    }
+    e.platform.MoveWindow(origin);
+}
+
+void NoEffect(TForm1&, std::string_view) {}
+
+}  // namespace
+
+const std::array<SpecialEffect, 7> SpecialEffects = {
+    &Flash, &Jolt, &NoEffect, &NoEffect, &NoEffect, &NoEffect, &NoEffect,
+};
+
+void JumpToLabel(TForm1& e, std::string_view label) {
+    const int target = FindLabel(e.script.Main(), label);
+    if (target >= 0) ContinueAt(e, target);
+}
+
+void ReturnFromCall(TForm1& e) {
+    CallStack& stack = e.interp.callStack;
+    if (stack.depth <= 0) return;
+    --stack.depth;
+    const CallStackEntry entry = stack.entries[static_cast<size_t>(stack.depth)];
+    // A caller that can no longer be loaded (a damaged save) cannot be returned into: its
+    // return offset would point into another script, so this one goes on instead.
+    if (!LoadScript(e, entry.scriptName, ScriptTarget::Main)) {
+        std::fprintf(stderr, "tavrin: cannot return to script %s\n",
+                     Cp932ToUtf8(entry.scriptName).c_str());
+        return;
+    }
+    e.script.currentName = entry.scriptName;
+    ContinueAt(e, entry.returnOffset);
+}
+
+CommandResult CommandGo(TForm1& e, const CommandCall& call) {
+    JumpToLabel(e, call.argument);
+    return CommandResult::Continue;
+}
+
+// A script that cannot be found changes nothing: neither the call stack nor the current
+// script name, so that returns and saves keep naming the script actually running.
+CommandResult CommandChain(TForm1& e, const CommandCall& call) {
+    const ScriptAndLabel target = ParseScriptAndLabel(call.line, ArgumentStart(call));
+    if (!LoadScript(e, target.name, ScriptTarget::Main)) return CommandResult::EndStep;
+    e.interp.callStack.depth = 0;
+    e.script.currentName = target.name;
+    ResetWaitState(e);
+    if (!target.label.empty()) JumpToLabel(e, target.label);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandCallScript(TForm1& e, const CommandCall& call) {
+    ScriptAndLabel target;
+    if (!call.argument.empty() && call.argument.front() == '$') {
+        const char digit = call.argument.size() > 1 ? call.argument[1] : '\0';
+        const int slot = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+        target.name = ScriptName(e.vars.StringSlot(slot));
+        if (call.argument.size() > 2 && call.argument[2] == ':') {
+            target.label = call.argument.substr(3);
+        }
+    } else {
+        target = ParseScriptAndLabel(call.line, ArgumentStart(call));
+    }
+    CallStack& stack = e.interp.callStack;
+    if (stack.depth >= kCallStackSize) {
+        std::fprintf(stderr, "tavrin: call of %s refused: calls nest %d deep at most\n",
+                     Cp932ToUtf8(target.name).c_str(), kCallStackSize);
+        return CommandResult::EndStep;
+    }
+    const CallStackEntry caller{e.script.currentName, e.script.readPosition};
+    if (!LoadScript(e, target.name, ScriptTarget::Main)) return CommandResult::EndStep;
+    stack.entries[static_cast<size_t>(stack.depth)] = caller;
+    ++stack.depth;
+    e.script.currentName = target.name;
+    ResetWaitState(e);
+    if (!target.label.empty()) JumpToLabel(e, target.label);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandEnd(TForm1& e, const CommandCall&) {
+    if (e.interp.callStack.depth > 0) {
+        ReturnFromCall(e);
+    } else if (e.interp.ReplayFlag) {
+        e.hooks.EndReplay(e);
+    }
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandExit(TForm1& e, const CommandCall&) {
+    if (e.interp.ReplayFlag) e.hooks.EndReplay(e);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandExitgame(TForm1& e, const CommandCall&) {
+    if (FormCloseQuery(e)) e.platform.RequestClose();
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandIf(TForm1& e, const CommandCall& call) {
+    constexpr size_t kParenSearch = 200;
+    constexpr size_t kLargestFollower = 199;
+    if (!EvalCondition(call.argument, e.vars, e.rng)) return CommandResult::EndStep;
+    const size_t paren = call.argument.substr(0, kParenSearch).find(')');
+    if (paren == std::string_view::npos) return CommandResult::EndStep;
+    std::string_view rest = call.argument.substr(paren + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (!rest.empty() && (rest.front() == '*' || rest.front() == '@' || rest.front() == '!')) {
+        // The command or assignment after the condition runs in this step, in LineBuffer.
+        const size_t kept = std::min(rest.size(), kLargestFollower);
+        char* buffer = e.script.LineBuffer.data();
+        std::memmove(buffer, rest.data(), kept);
+        buffer[kept] = '\0';
+        return CommandResult::DispatchAgain;
+    }
+    JumpToLabel(e, rest);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandSwitch(TForm1& e, const CommandCall& call) {
+    const ScriptBytes script = e.script.Main();
+    const int from = e.script.readPosition;
+    const std::string_view name = call.argument;
+    if (name.empty()) {
+        const int groupEnd = FindLineStart(script, from, '}');
+        for (int p = FindLineStart(script, from, '{'); p < groupEnd;
+             p = FindLineStart(script, p + 1, '{')) {
+            const std::string_view line = LineAt(script, p);
+            const bool isDefault = line.size() == 1;
+            if (isDefault || (line.size() > 1 && line[1] == '(' &&
+                              EvalCondition(line.substr(1), e.vars, e.rng))) {
+                ContinueAt(e, LineAfter(script, p));
+                return CommandResult::Continue;
+            }
+        }
+        ContinueAt(e, groupEnd);
+        return CommandResult::Continue;
+    }
+    const int groupEnd = FindBlockEnd(script, from, name);
+    for (int p = FindBlockStart(script, from, name); p < groupEnd;
+         p = FindBlockStart(script, p + 1, name)) {
+        const std::string_view after = LineAt(script, p).substr(2 + name.size());
+        if (after.empty() || (after.front() == '(' && EvalCondition(after, e.vars, e.rng))) {
+            ContinueAt(e, LineAfter(script, p));
+            return CommandResult::Continue;
+        }
+    }
+    ContinueAt(e, groupEnd);
+    return CommandResult::Continue;
+}
+
+CommandResult CommandCjmp(TForm1& e, const CommandCall& call) {
+    const ScriptBytes script = e.script.Main();
+    const int size = static_cast<int>(script.size());
+    const int32_t n =
+        call.argument.empty() ? e.vars.G[1] : EvalExpression(call.argument, e.vars, e.rng);
+    // The group ends with a lone "}" line; past it is where a value without an alternative
+    // continues.
+    const int groupEnd = std::min(size, FindLineStart(script, e.script.readPosition, '}') + 2);
+    int from = e.script.readPosition;
+    for (int32_t k = 0;; ++k) {
+        const int open = FindLineStart(script, from, '{');
+        const int body = open + 2;
+        if (open >= size || body > groupEnd) {
+            ContinueAt(e, groupEnd);
+            break;
+        }
+        if (k == n) {
+            ContinueAt(e, body);
+            break;
+        }
+        from = open + 1;
+    }
+    return CommandResult::Continue;
+}
+
+CommandResult CommandSleep(TForm1& e, const CommandCall& call) {
+    const int32_t rounds = ParseDecimal(call.argument) / static_cast<int32_t>(kIdleRoundMs);
+    e.interp.sleepCountdown = rounds == 0 ? -1 : rounds;
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandWaitVoiceEnd(TForm1& e, const CommandCall&) {
+    if (e.modes.SoundDevicePresent) e.frame.VoiceWait = true;
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandMark(TForm1& e, const CommandCall& call) {
+    const int32_t n = ParseDecimal(call.argument);
+    if (n < 0 || n > kHighestMarkNumber) return CommandResult::Continue;
+    if (e.vars.ReadMark(n)) {
+        e.interp.alreadyRead = true;
+        return CommandResult::Continue;
+    }
+    e.vars.SetReadMark(n);
+    if (e.settings.Seen != 0) {
+        // Skipping that only passes text read before stops at new text.
+        e.interp.alreadyRead = false;
+        e.modes.SkipState = 0;
+        e.vars.S[60] = 0;
+        e.hooks.RedrawQuickButtons(e);
+    }
+    return CommandResult::Continue;
+}
+
+CommandResult CommandBackto(TForm1& e, const CommandCall&) {
+    e.vars.S[10] = e.script.readPosition;
+    return CommandResult::Continue;
+}
+
+// The forced StopSkipAndAuto that runs before this command is all it does.
+CommandResult CommandBreak(TForm1&, const CommandCall&) {
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandGameclr(TForm1& e, const CommandCall&) {
+    SettingsStore store = e.settingsFile.Open();
+    const int32_t count = static_cast<int32_t>(
+        static_cast<uint32_t>(store.ReadInteger(kSettingsSection, "Clear", 0)) + 1u);
+    store.WriteInteger(kSettingsSection, "Clear", count);
+    e.settingsFile.Write(store);
+    e.settings.Clear = count;
+    e.vars.S[100] = count;
+    SetBit(e.vars.E, 999);
+    e.hooks.SyncSystemData(e);
+    return CommandResult::Continue;
+}
+
+CommandResult CommandShake(TForm1& e, const CommandCall& call) {
+    const std::string_view line = call.line;
+    const size_t start = ArgumentStart(call);
+    const int32_t kind = ParseDecimal(call.argument);
+    int32_t amplitude = kDefaultShake;
+    int32_t period = kDefaultShakePeriodMs;
+    const std::string_view searched = line.substr(0, std::min(line.size(), kShakeCommaSearchEnd));
+    const size_t comma = start < searched.size() ? searched.find(',', start) : searched.npos;
+    if (comma != std::string_view::npos) {
+        amplitude = ParseDecimal(line.substr(comma + 1));
+        const size_t second = searched.find(',', comma + 1);
+        if (second != std::string_view::npos) period = ParseDecimal(line.substr(second + 1));
+    }
+    amplitude = std::min(amplitude, kLargestShake);
+    const uint32_t periodMs = static_cast<uint32_t>(std::max(period, 1));
+
+    const Point origin = e.platform.WindowPosition();
+    FrameClock clock(e);
+    for (int32_t a = amplitude; a >= 1;) {
+        const Point offset = ShakeOffset(e, kind, a);
+        e.platform.MoveWindow({origin.x + offset.x, origin.y + offset.y});
+        const uint32_t periods = clock.WaitPeriod(periodMs);
+        a -= static_cast<int32_t>(std::min<uint32_t>(periods, kLargestShake)) * 2;
+    }
+    e.platform.MoveWindow(origin);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandSpecial(TForm1& e, const CommandCall& call) {
+    const char kind = call.argument.empty() ? '\0' : call.argument.front();
+    if (kind >= '0' && kind <= '6')
+        SpecialEffects[static_cast<size_t>(kind - '0')](e, call.argument);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandString(TForm1& e, const CommandCall& call) {
+    constexpr size_t kLongestText = 63;
+    const std::string_view arg = call.argument;
+    size_t digits = 0;
+    while (digits < arg.size() && arg[digits] >= '0' && arg[digits] <= '9') ++digits;
+    if (digits == 0) return CommandResult::Continue;
+    const int32_t n = ParseDecimal(arg);
+    if (n < 0 || n >= kStringSlotCount) return CommandResult::Continue;
+    // The text follows the number and one separator.
+    const std::string_view text = digits + 1 < arg.size() ? arg.substr(digits + 1) : "";
+    const std::string_view kept = text.substr(0, std::min(text.size(), kLongestText));
+    e.vars.SetStringSlot(n, kept);
+    if (n == 0) {
+        const std::string surname(e.vars.StringSlot(0));
+        SettingsStore store = e.settingsFile.Open();
+        store.WriteText(kSettingsSection, "PlayerName", surname);
+        e.settingsFile.Write(store);
+        e.settings.PlayerName = surname;
+        e.vars.S[6] = surname != Sjis("山田") ? 1 : 0;
+    }
+    return CommandResult::Continue;
+}
+
+CommandResult CommandCalc(TForm1& e, const CommandCall& call) {
+    const AssignmentEffects effects = ExecuteAssignment(call.argument, e.vars, e.rng);
+    if (effects.wroteS000) RefreshToolbar(e);
+    return CommandResult::Continue;
+}
+
+CommandResult CommandGameinit(TForm1& e, const CommandCall&) {
+    e.vars.F.reset();
+    e.vars.T.reset();
+    e.vars.V.fill(0);
+    return CommandResult::Continue;
+}
+
+CommandResult CommandNothing(TForm1&, const CommandCall&) {
+    return CommandResult::Continue;
+}
+
+CommandResult CommandNothingEndStep(TForm1&, const CommandCall&) {
+    return CommandResult::EndStep;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "script/command_table.h"
+
+namespace tavrin {
+
+struct TForm1;
+
+// The commands whose whole behaviour lives in the interpreter: jumps, calls, conditionals,
+// block selection, pauses, read marks, resume points, play-through records, variables, and
+// the window shakes and flashes.
+CommandResult CommandGo(TForm1& e, const CommandCall& call);
+CommandResult CommandChain(TForm1& e, const CommandCall& call);
+CommandResult CommandCallScript(TForm1& e, const CommandCall& call);
+CommandResult CommandEnd(TForm1& e, const CommandCall& call);
+CommandResult CommandExit(TForm1& e, const CommandCall& call);
+CommandResult CommandExitgame(TForm1& e, const CommandCall& call);
+CommandResult CommandIf(TForm1& e, const CommandCall& call);
+CommandResult CommandSwitch(TForm1& e, const CommandCall& call);
+CommandResult CommandCjmp(TForm1& e, const CommandCall& call);
+CommandResult CommandSleep(TForm1& e, const CommandCall& call);
+CommandResult CommandWaitVoiceEnd(TForm1& e, const CommandCall& call);
+CommandResult CommandMark(TForm1& e, const CommandCall& call);
+CommandResult CommandBackto(TForm1& e, const CommandCall& call);
+CommandResult CommandBreak(TForm1& e, const CommandCall& call);
+CommandResult CommandGameclr(TForm1& e, const CommandCall& call);
+CommandResult CommandShake(TForm1& e, const CommandCall& call);
+CommandResult CommandSpecial(TForm1& e, const CommandCall& call);
+CommandResult CommandString(TForm1& e, const CommandCall& call);
+CommandResult CommandCalc(TForm1& e, const CommandCall& call);
+CommandResult CommandGameinit(TForm1& e, const CommandCall& call);
+// "return " does nothing; "chgprm" does nothing but ends the step.
+CommandResult CommandNothing(TForm1& e, const CommandCall& call);
+CommandResult CommandNothingEndStep(TForm1& e, const CommandCall& call);
+
+// Jumps to the line after ":label"; an absent label leaves the position alone.
+void JumpToLabel(TForm1& e, std::string_view label);
+// Returns from a call: the caller's script is loaded again at its return offset.
+void ReturnFromCall(TForm1& e);
+
+// The kinds of "special " by their digit; the subsystems that own kinds 2 to 6 put their
+// effects into their slots. The argument is the command's argument from the kind digit on.
+using SpecialEffect = void (*)(TForm1& e, std::string_view argument);
+extern const std::array<SpecialEffect, 7> SpecialEffects;
+
+}  // namespace tavrin

@@ -1,0 +1,157 @@
+#include "script/interpreter.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "screens/toolbar.h"
+#include "script/expression.h"
+#include "script/flow_commands.h"
+#include "shell/engine.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+std::string_view CurrentLine(const ScriptState& s) {
+    const char* data = s.LineBuffer.data();
+    return {data, ::strnlen(data, s.LineBuffer.size())};
+}
+
+// The name of a named block start "{:name(condition)": up to the first "(" or the line's end.
+std::string_view BlockName(std::string_view line) {
+    std::string_view name = line.substr(2);
+    const size_t paren = name.find('(');
+    return paren == std::string_view::npos ? name : name.substr(0, paren);
+}
+
+// Commands that open a screen or a choice stop skipping and auto mode first; the player's
+// "BreakonSelect" setting decides for the unforced ones.
+void BeforeCommand(TForm1& e, int index) {
+    const bool choiceOrLoad = index == kCommandSelect || index == kCommandClickmap ||
+                              index == kCommandLoad || index == kCommandSel2;
+    // Fast skipping records picture names without loading them: rebuild the scene before the
+    // player has to look at it.
+    if (choiceOrLoad && e.modes.SkipState == 3) e.hooks.RestorePictures(e);
+    if (choiceOrLoad || index == kCommandSave || index == kCommandSetname ||
+        index == kCommandSubtitle) {
+        e.hooks.StopSkipAndAuto(e, false);
+    }
+    if (index == kCommandBreak || index == kCommandRoll || index == kCommandViewer) {
+        e.hooks.StopSkipAndAuto(e, true);
+    }
+}
+
+// A close asked for while a transition ran waits until the transition is over: ask now.
+void AskCloseAfterTransition(TForm1& e) {
+    ScriptState& s = e.script;
+    const bool wasEnabled = s.enabled;
+    s.enabled = false;
+    Surface& paintBox = e.platform.PaintBox();
+    const Surface saved = paintBox;
+    const MessageBoxResult answer =
+        e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
+                              MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
+    if (answer == MessageBoxResult::Ok) e.modes.QuitAtStart = true;
+    paintBox = saved;
+    e.platform.Refresh();
+    s.enabled = wasEnabled;
+}
+
+CommandResult AfterPictureCommand(TForm1& e, CommandResult result) {
+    const int abort = e.modes.AbortRequest;
+    e.modes.AbortRequest = 0;
+    if (abort == 1) return CommandResult::EndStep;
+    if (abort == 2) {
+        AskCloseAfterTransition(e);
+        return CommandResult::EndStep;
+    }
+    return result;
+}
+
+enum class Dispatch { NextLine, EndStep };
+
+Dispatch DispatchLine(TForm1& e) {
+    ScriptState& s = e.script;
+    while (true) {
+        const std::string_view line = CurrentLine(s);
+        const char prefix = line.empty() ? '\0' : line.front();
+        switch (prefix) {
+            case '!': {
+                const AssignmentEffects effects = ExecuteAssignment(line.substr(1), e.vars, e.rng);
+                if (effects.wroteS000) RefreshToolbar(e);
+                return Dispatch::NextLine;
+            }
+            case ':':
+            case ';':
+            case '}':
+                return Dispatch::NextLine;
+            case '{':
+                s.readPosition = line.size() > 1 && line[1] == ':'
+                                     ? FindBlockEnd(s.Main(), s.readPosition, BlockName(line))
+                                     : FindLineStart(s.Main(), s.readPosition, '}');
+                return Dispatch::NextLine;
+            case '*':
+            case '@': {
+                const auto index = FindCommand(line.substr(1));
+                if (!index) return Dispatch::NextLine;
+                switch (ExecuteCommand(e, *index, line)) {
+                    case CommandResult::Continue:
+                        return Dispatch::NextLine;
+                    case CommandResult::EndStep:
+                        return Dispatch::EndStep;
+                    case CommandResult::DispatchAgain:
+                        continue;
+                }
+                return Dispatch::NextLine;
+            }
+            default:
+                s.needNextLine = false;
+                return e.hooks.TypeLine(e) == TypingResult::EndStep ? Dispatch::EndStep
+                                                                    : Dispatch::NextLine;
+        }
+    }
+}
+
+}  // namespace
+
+void ScriptStep(TForm1& e) {
+    ScriptState& s = e.script;
+    for (int lines = 0; lines < kMaxLinesPerStep; ++lines) {
+        if (s.needNextLine) {
+            s.lineStart = s.readPosition;
+            s.linePosition = 0;
+            if (s.AtEnd()) {
+                // A called script that simply ends returns to its caller.
+                if (e.interp.callStack.depth > 0) ReturnFromCall(e);
+                return;
+            }
+            FetchNextLine(s);
+        } else if (e.hooks.TypeLine(e) == TypingResult::EndStep) {
+            return;
+        } else {
+            continue;
+        }
+        if (DispatchLine(e) == Dispatch::EndStep) return;
+    }
+}
+
+CommandResult ExecuteCommand(TForm1& e, int index, std::string_view line) {
+    if (index < 0 || index >= kCommandCount) return CommandResult::Continue;
+    const CommandEntry& entry = CommandTable[static_cast<size_t>(index)];
+    BeforeCommand(e, index);
+    const size_t offset = static_cast<size_t>(entry.argumentOffset);
+    const CommandCall call{index, line, offset < line.size() ? line.substr(offset) : ""};
+    const CommandResult result = entry.handler(e, call);
+    if (index == kCommandGra) return AfterPictureCommand(e, result);
+    return result;
+}
+
+void ResetWaitState(TForm1& e) {
+    e.hooks.ResetTyping(e);
+    e.modes.WaitKind = 0;
+    e.frame.WaitCountdown = 0;
+    e.modes.ChoiceMode = 0;
+    e.modes.SaveLoadScreen = 0;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,46 @@
+#include "shell/hooks.h"
+
+#include "shell/engine.h"
+
+namespace tavrin {
+namespace {
+
+// Until typing exists, a line is passed over whole: a text line takes one step, a blank line
+// none.
+TypingResult PassLineOver(TForm1& e) {
+    e.script.needNextLine = true;
+    return e.script.LineBuffer[0] == '\0' ? TypingResult::LineFinished : TypingResult::EndStep;
+}
+
+void Nothing(TForm1&) {}
+void NothingWith(TForm1&, int) {}
+void NothingForced(TForm1&, bool) {}
+bool Silent(TForm1&) {
+    return false;
+}
+
+}  // namespace
+
+EngineHooks DefaultHooks() {
+    return EngineHooks{
+        .TypeLine = &PassLineOver,
+        .ResetTyping = &Nothing,
+        .NewPage = &Nothing,
+        .DrawClickWaitFrame = &NothingWith,
+        .RemoveGlossaryHighlight = &Nothing,
+        .RedrawQuickButtons = &Nothing,
+        .FinishChoiceCleanup = &Nothing,
+        .StopSkipAndAuto = &NothingForced,
+        .RestorePictures = &Nothing,
+        .SyncSystemData = &Nothing,
+        .SaveLoadFrame = &Nothing,
+        .EndMovieIfStopped = &Nothing,
+        .VoicePlaying = &Silent,
+        .ServiceSound = &Nothing,
+        .EndReplay = &Nothing,
+        .ViewerFrame = &Nothing,
+        .RefreshWatchList = &Nothing,
+    };
+}
+
+}  // namespace tavrin

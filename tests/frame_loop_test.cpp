@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "shell/frame_loop.h"
+#include "test_game.h"
+
+namespace tavrin {
+namespace {
+
+using testing::TestGame;
+
+TEST(FrameLoop, AutoWaitGrowsWithThePageAndTheLevel) {
+    const struct {
+        int32_t characters, level, ticks;
+    } cases[] = {
+        {100, 10, 58},  // 100 / 4 + 30 + 3
+        {0, 1, 6},     {13, 1, 7},
+        {0, 14, 33},  // a level past 10 counts as 10 (and never divides by zero)
+        {26, 0, 8},   // below 1 counts as 1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AutoWaitTicks(c.characters, c.level), c.ticks) << c.characters << "/" << c.level;
+    }
+}
+
+TEST(FrameLoop, AutoCountdownNeverRunsOutWhileTheVoicePlays) {
+    const struct {
+        int32_t countdown;
+        bool voice;
+        int32_t next;
+    } cases[] = {{5, false, 4}, {1, false, 0}, {1, true, 1},
+                 {0, true, 1},  {0, false, 0}, {3, true, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AutoCountdownTick(c.countdown, c.voice), c.next) << c.countdown << c.voice;
+    }
+}
+
+// A game whose script waits for a click at once, so that the frame loop alone is watched.
+struct WaitingGame {
+    WaitingGame(std::string_view script = "*sleep 0\n!V001=1\n") {
+        game.Script("main", script);
+        e = &game.Start();
+        game.IdleRounds(1);
+    }
+    TestGame game;
+    TForm1* e = nullptr;
+};
+
+TEST(FrameLoop, IdleRoundsLast30MsAndTheTimerTicksEvery55) {
+    WaitingGame w;
+    const uint32_t t0 = w.game.Platform().TickCount();
+    EXPECT_EQ(t0, kIdleRoundMs);
+    w.game.IdleRounds(3);
+    EXPECT_EQ(w.game.Platform().TickCount(), t0 + 3 * kIdleRoundMs);
+    w.game.RunUntil(600);  // the timer catches up on the ticks the idle rounds passed
+    EXPECT_EQ(w.e->frame.timerTicks, 10u);
+}
+
+TEST(FrameLoop, AutoModePacesRoundsByItsLevel) {
+    WaitingGame w("a\nb\nc\n");
+    w.e->vars.S[26] = 2;
+    const uint32_t t0 = w.game.Platform().TickCount();
+    w.game.IdleRounds(1);  // a step ran: 15 + 5 * 2 ms
+    EXPECT_EQ(w.game.Platform().TickCount(), t0 + 25);
+    w.e->modes.WaitKind = 1;  // no step: the ordinary round
+    w.game.IdleRounds(1);
+    EXPECT_EQ(w.game.Platform().TickCount(), t0 + 25 + kIdleRoundMs);
+}
+
+TEST(FrameLoop, APauseHoldsTheScriptForItsTimerTicks) {
+    WaitingGame w("!V001=1\n");
+    // Start-up only loaded the script; a "%20" pause holds it for 20 ticks.
+    w.e->frame.WaitCountdown = 20;
+    w.game.RunUntil(20 * kTimerPeriodMs - 1);
+    EXPECT_EQ(w.e->vars.V[1], 0);
+    EXPECT_EQ(w.e->frame.WaitCountdown, 1);
+    w.game.RunUntil(20 * kTimerPeriodMs + kIdleRoundMs * 2);
+    EXPECT_EQ(w.e->vars.V[1], 1);
+}
+
+TEST(FrameLoop, NothingAdvancesWhileTheBacklogIsOpen) {
+    WaitingGame w("!V001=1\n");
+    w.e->modes.BacklogOpen = true;
+    w.e->frame.WaitCountdown = 3;
+    w.e->modes.WaitKind = 1;
+    w.e->vars.S[26] = 1;
+    w.e->frame.AutoCountdown = 2;
+    w.game.RunUntil(2000);
+    EXPECT_EQ(w.e->vars.V[1], 0);
+    EXPECT_EQ(w.e->frame.WaitCountdown, 3);
+    EXPECT_EQ(w.e->frame.AutoCountdown, 2);
+    EXPECT_EQ(w.e->modes.WaitKind, 1);
+}
+
+int newPages;
+bool voicePlaying;
+
+void CountNewPage(TForm1&) {
+    ++newPages;
+}
+bool FakeVoice(TForm1&) {
+    return voicePlaying;
+}
+
+TEST(FrameLoop, AutoModeEndsAPageWaitWhenItsCountdownRunsOut) {
+    for (const bool voice : {false, true}) {
+        WaitingGame w;
+        newPages = 0;
+        voicePlaying = voice;
+        w.e->hooks.NewPage = &CountNewPage;
+        w.e->hooks.VoicePlaying = &FakeVoice;
+        w.e->modes.MessageWindowState = 1;
+        w.e->modes.WaitKind = 1;
+        w.e->vars.S[26] = 1;
+        w.e->frame.AutoCountdown = AutoWaitTicks(0, 1);
+        const uint32_t start = w.game.Platform().TickCount();
+        w.game.RunUntil(start + 5 * kTimerPeriodMs + 1);
+        EXPECT_EQ(w.e->modes.WaitKind, 1);
+        w.game.RunUntil(start + 7 * kTimerPeriodMs);
+        // While the voice plays the wait goes on.
+        EXPECT_EQ(w.e->modes.WaitKind, voice ? 1 : 0);
+        EXPECT_EQ(newPages, voice ? 0 : 1);
+    }
+}
+
+TEST(FrameLoop, ASpeakersPageEndsWhenTheirVoiceStops) {
+    WaitingGame w;
+    voicePlaying = true;
+    w.e->hooks.VoicePlaying = &FakeVoice;
+    w.e->modes.WaitKind = 2;
+    w.e->frame.HiddenText = 2;
+    w.e->frame.VoiceWait = true;
+    w.game.RunUntil(1000);
+    EXPECT_EQ(w.e->modes.WaitKind, 2);
+    EXPECT_TRUE(w.e->frame.VoiceWait);
+    voicePlaying = false;
+    w.game.RunUntil(1100);
+    EXPECT_EQ(w.e->modes.WaitKind, 0);
+    EXPECT_FALSE(w.e->frame.VoiceWait);
+}
+
+TEST(FrameLoop, SkippingPassesEveryPageStop) {
+    const struct {
+        int waitKind;
+        int newPages;
+    } cases[] = {{1, 1}, {2, 0}, {4, 1}, {5, 1}};
+    for (const auto& c : cases) {
+        WaitingGame w("!V001=1\n");
+        newPages = 0;
+        w.e->hooks.NewPage = &CountNewPage;
+        w.e->modes.SkipState = 1;
+        w.e->modes.WaitKind = c.waitKind;
+        w.game.IdleRounds(1);
+        EXPECT_EQ(w.e->modes.WaitKind, 0) << c.waitKind;
+        EXPECT_EQ(newPages, c.newPages) << c.waitKind;
+        EXPECT_EQ(w.e->vars.V[1], 1) << c.waitKind;  // and the script ran in the same round
+    }
+}
+
+TEST(FrameLoop, TheClickDebounceCountsDownPerIdleRound) {
+    WaitingGame w;
+    w.e->frame.clickDebounce = 10;
+    w.game.IdleRounds(4);
+    EXPECT_EQ(w.e->frame.clickDebounce, 6);
+    w.game.IdleRounds(10);
+    EXPECT_EQ(w.e->frame.clickDebounce, 0);
+}
+
+}  // namespace
+}  // namespace tavrin
