@@ -5,6 +5,7 @@
 #include "script/interpreter.h"
 #include "shell/state_dump.h"
 #include "test_game.h"
+#include "text/sjis.h"
 
 namespace tavrin {
 namespace {
