@@ -5,7 +5,8 @@
 //
 // Lines the test reads in an input script (the engine skips them as comments):
 //   # until MS                          run the engine until this virtual time
-//   # expect FILE.json /json/pointer VALUE   VALUE is JSON: 3, true, "ENDING"
+//   # expect FILE.json /json/pointer VALUE   VALUE is JSON: 3, true, "ENDING"; end.json is
+//                                       the state when the run stops
 //   # expect-text FILE.json TEXT        some row of the text page contains TEXT
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -175,7 +176,8 @@ TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
         "cd '" + out.string() + "' && '" + TAVRIN_BINARY + "' --headless --game '" +
         TAVRIN_DEMO_BUILD_DIR + "/game' --config '" + (out / "config").string() + "' --save-dir '" +
         (out / "save").string() + "' --input '" + p.input.string() + "' --until " +
-        std::to_string(p.until) + " >'" + (out / "log.txt").string() + "' 2>&1";
+        std::to_string(p.until) + " --dump-state end.json --screenshot end.png >'" +
+        (out / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
