@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 
+#include "resources/packed_picture.h"
 #include "resources/script_codec.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
@@ -74,6 +75,12 @@ void TestGame::Write() {
         for (const auto& [name, value] : settings_) ini += name + "=" + value + "\n";
         WriteBytes(configDir_ / "settings.ini", ini);
     }
+}
+
+TestGame& TestGame::Picture(std::string_view name, const Surface& picture, ArchiveId archive) {
+    // A quick encoding: tests build many pictures, and any valid entry serves them.
+    auto packed = EncodePackedPicture(picture, PackOptions{false, true, 8});
+    return Entry(archive, Sjis(name), packed ? std::move(*packed) : Bytes{});
 }
 
 TForm1& TestGame::Start() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/surface.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 #include "resources/archive.h"
@@ -43,6 +44,9 @@ class TestGame {
                      ArchiveId archive = ArchiveId::Data);
     // Any entry, stored as given.
     TestGame& Entry(ArchiveId archive, std::string_view name, Bytes data);
+    // A picture, stored as a packed picture entry (qz_gra.tvn unless another archive is named).
+    TestGame& Picture(std::string_view name, const Surface& picture,
+                      ArchiveId archive = ArchiveId::Gra);
     // A settings value written before start ("KESTRIA" section).
     TestGame& Setting(std::string_view name, std::string_view value);
 

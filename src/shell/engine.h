@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/rng.h"
+#include "graphics/screen.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
 #include "script/interpreter.h"
@@ -36,6 +37,7 @@ struct TForm1 {
     FrameState frame;
     Variables vars;
     Modes modes;
+    Surfaces surfaces;
     Rng rng;
     ToolbarModel toolbar;
     TextState text;

@@ -73,6 +73,10 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     auto strings = nlohmann::ordered_json::array();
     for (int i = 0; i < kStringSlotCount; ++i) strings.push_back(Cp932ToUtf8(e.vars.StringSlot(i)));
     j["strings"] = strings;
+    auto pictures = nlohmann::ordered_json::array();
+    for (const std::string& name : e.surfaces.PictureNameSlots)
+        pictures.push_back(Cp932ToUtf8(name));
+    j["pictures"] = pictures;
     j["text_page"] = TextPagePart(e.text.page);
     j["backlog"] = BacklogPart(e.text.log);
     return j;

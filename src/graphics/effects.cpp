@@ -1,0 +1,253 @@
+// The script's other full-screen effects: "iris", "effect" sequences, and the picture kinds of
+// "special ".
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graphics/pixel_ops.h"
+#include "graphics/screen.h"
+#include "graphics/screen_hooks.h"
+#include "graphics/transitions.h"
+#include "script/script_loader.h"
+#include "shell/engine.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == line.npos ? line.npos : comma - start));
+        if (comma == line.npos) return fields;
+        start = comma + 1;
+    }
+}
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+
+int Number(std::string_view t) {
+    t = Trim(t);
+    bool negative = false;
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+    int n = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        n = std::min(n * 10 + (t[i] - '0'), 10000000);
+    return negative ? -n : n;
+}
+
+EffectStep FlashStep(std::string_view code, int duration) {
+    EffectStep s;
+    s.duration = duration;
+    auto digit = [&](size_t i) { return static_cast<uint8_t>(ColourDigit(code[i])); };
+    if (code.size() == 1) {
+        s.kind = EffectStep::Kind::Show;
+    } else if (code.size() == 4) {
+        s.kind = EffectStep::Kind::Fill;
+        s.red = digit(1), s.green = digit(2), s.blue = digit(3);
+    } else if (code.size() == 5) {
+        s.kind = EffectStep::Kind::Tint;
+        s.red = digit(1), s.green = digit(2), s.blue = digit(3);
+        s.weight = ColourDigit(code[4]);
+    }  // other lengths: a plain wait
+    return s;
+}
+
+}  // namespace
+
+std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view name) {
+    std::vector<EffectStep> steps;
+    const std::string wanted = ":" + SjisUpper(name);
+    int at = 0;
+    const int size = static_cast<int>(script.size());
+    bool found = false;
+    while (at < size) {
+        const std::string_view line = LineAt(script, at);
+        at += static_cast<int>(line.size()) + 1;
+        if (!found) {
+            found = SjisUpper(Trim(line)) == wanted;
+            continue;
+        }
+        const std::string_view text = Trim(line);
+        if (text.empty()) continue;
+        if (text[0] == ':') break;
+        const auto f = Fields(text);
+        auto add = [&](const EffectStep& s) {
+            if (steps.size() < kMaxEffectSteps) steps.push_back(s);
+        };
+        const char kind = static_cast<char>(text[0] & ~0x20);
+        if (kind == 'F') {
+            for (size_t i = 0; i < f.size() && i / 2 < 100; i += 2) {
+                const std::string_view code = Trim(f[i]);
+                if (code.empty() || (code[0] & ~0x20) != 'F') break;
+                add(FlashStep(code, i + 1 < f.size() ? Number(f[i + 1]) : 0));
+            }
+        } else if (kind == 'N') {
+            for (size_t i = 1; i < f.size() && i <= 99; ++i) {
+                if (Trim(f[i]).empty()) break;
+                EffectStep s;
+                s.kind = i % 2 == 1 ? EffectStep::Kind::Negative : EffectStep::Kind::Show;
+                s.duration = Number(f[i]);
+                add(s);
+            }
+        } else if (kind == 'S' && f.size() >= 2) {
+            const int duration = Number(f[1]);
+            for (size_t i = 2; i + 1 < f.size() && (i - 2) / 2 < 99; i += 2) {
+                if (Trim(f[i]).empty()) break;
+                EffectStep s;
+                s.kind = EffectStep::Kind::Jolt;
+                s.duration = duration;
+                s.dx = Number(f[i]);
+                s.dy = Number(f[i + 1]);
+                add(s);
+            }
+        }
+    }
+    return steps;
+}
+
+void EffectCommand(TForm1& e, std::string_view name) {
+    if (!LoadScript(e, "effect", ScriptTarget::Aux)) return;
+    const std::vector<EffectStep> steps = ParseEffectSequence(e.script.Aux(), Trim(name));
+    if (steps.empty()) return;
+    Surfaces& s = e.surfaces;
+    Surface& screen = e.platform.PaintBox();
+    const Point home = e.platform.WindowPosition();
+    bool negativeReady = false;
+    auto makeNegative = [&] {
+        for (int y = 0; y < 600; ++y)
+            for (int i = 0; i < 2400; ++i)
+                s.WorkSurface.Row(y)[i] = static_cast<uint8_t>(255 - s.FrameSurface.Row(y)[i]);
+        negativeReady = true;
+    };
+    ResetPeriod(e);
+    for (const EffectStep& step : steps) {
+        switch (step.kind) {
+            case EffectStep::Kind::Jolt:
+                e.platform.MoveWindow({home.x + step.dx, home.y + step.dy});
+                break;
+            case EffectStep::Kind::Show:
+                CopySurface(s.FrameSurface, screen);
+                e.platform.Refresh();
+                break;
+            case EffectStep::Kind::Fill:
+                screen.Fill(step.blue, step.green, step.red);
+                e.platform.Refresh();
+                break;
+            case EffectStep::Kind::Tint:
+                s.PrevFrameSurface.Fill(step.blue, step.green, step.red);
+                s.WorkSurface.Fill(step.blue, step.green, step.red);
+                BlendFramesInto(s.PrevFrameSurface, s.FrameSurface, step.weight, s.WorkSurface);
+                CopySurface(s.WorkSurface, screen);
+                e.platform.Refresh();
+                negativeReady = false;
+                break;
+            case EffectStep::Kind::Negative:
+                if (!negativeReady) makeNegative();
+                CopySurface(s.WorkSurface, screen);
+                e.platform.Refresh();
+                break;
+            case EffectStep::Kind::Wait:
+                break;
+        }
+        WaitPeriod(e, step.duration);
+    }
+    CopySurface(s.FrameSurface, screen);
+    e.platform.Refresh();
+    e.platform.MoveWindow(home);
+}
+
+void IrisCommand(TForm1& e) {
+    Surface& screen = e.platform.PaintBox();
+    ResetPeriod(e);
+    for (int radius = 500; radius > 0;) {
+        FillRect(screen, 0, 0, 800, 300 - radius, 0, 0, 0);
+        FillRect(screen, 0, 300 + radius + 1, 800, 600, 0, 0, 0);
+        // Outside each span of the circle; what lay outside the last circle is black already.
+        int err = radius, x = radius, y = 0;
+        auto blackOutside = [&](int row, int half) {
+            FillRect(screen, 0, row, 400 - half, 1, 0, 0, 0);
+            FillRect(screen, 400 + half + 1, row, 400, 1, 0, 0, 0);
+        };
+        while (x >= y) {
+            if (y <= 300)
+                blackOutside(300 - y, std::min(x, 400)), blackOutside(300 + y, std::min(x, 400));
+            if (x <= 300)
+                blackOutside(300 - x, std::min(y, 400)), blackOutside(300 + x, std::min(y, 400));
+            err -= 2 * y - 1;
+            ++y;
+            if (err < 0) {
+                err += 2 * (x - 1);
+                --x;
+            }
+        }
+        e.platform.Refresh();
+        radius -= 4 * WaitPeriod(e, 20);
+    }
+    e.surfaces.FrameSurface.Fill(0, 0, 0);
+    CopySurface(e.surfaces.FrameSurface, screen);
+    e.platform.Refresh();
+}
+
+void SepiaFade(TForm1& e) {
+    Surfaces& s = e.surfaces;
+    Surface& screen = e.platform.PaintBox();
+    e.modes.ModalBusy = true;
+    // The fade starts from what the screen shows now; PrevFrameSurface may still hold a frame
+    // from before the last change.
+    CopySurface(screen, s.PrevFrameSurface);
+    Surface sepia = s.SceneSurface;
+    FilterSepia(sepia);
+    CopySurface(sepia, s.FrameSurface);
+    CopySurface(sepia, s.SceneSurface);
+    RedrawWindowBackgroundAndButtons(e);
+    ResetPeriod(e);
+    for (int w = 48; w < 256;) {
+        for (int y = 0; y < 600; ++y)
+            BlendRows(s.PrevFrameSurface.Row(y), s.FrameSurface.Row(y), 300, BlendWeight{w},
+                      s.WorkSurface.Row(y));
+        CopySurface(s.WorkSurface, screen);
+        e.platform.Refresh();
+        w += 8 * WaitPeriod(e, 20);
+    }
+    CopySurface(s.FrameSurface, screen);
+    e.platform.Refresh();
+    e.modes.ModalBusy = false;
+}
+
+bool SpecialPictureEffect(TForm1& e, std::string_view argument) {
+    if (argument.empty()) return false;
+    const char kind = argument[0];
+    if (kind == '3' || kind == '4') {
+        SepiaFade(e);
+        return true;
+    }
+    if (kind != '2') return false;
+    const auto f = Fields(argument.size() > 2 ? argument.substr(2) : std::string_view());
+    auto field = [&](size_t i) { return i < f.size() ? Number(f[i]) : 0; };
+    const int above = std::clamp(field(0), 0, 600);
+    const int from = std::clamp(field(1), 0, 600);
+    const int level = field(2);
+    Surface banded = e.surfaces.FrameSurface;
+    auto darkenRows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int i = 0; i < banded.Width() * 3; ++i)
+                banded.Row(y)[i] = static_cast<uint8_t>(
+                    std::clamp(static_cast<int>((int64_t{banded.Row(y)[i]} * level) / 16), 0, 255));
+    };
+    darkenRows(0, above);
+    darkenRows(from, 600);
+    CopySurface(banded, e.platform.PaintBox());
+    e.platform.Refresh();
+    return true;
+}
+
+}  // namespace tavrin
