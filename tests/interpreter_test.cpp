@@ -355,10 +355,14 @@ TEST(Interpreter, ACloseAskedDuringATransitionIsAskedAgainAfterIt) {
         InputEvent reply;
         reply.kind = InputEvent::Kind::Answer;
         reply.answer = answer;
-        game.Input({reply});
         game.Script("main", "*gra B01,L,5\n!V001=1\n");
         TForm1& e = StartStepping(game);
-        e.modes.AbortRequest = 2;
+        // The close request arrives while transition 5 runs.
+        InputEvent close;
+        close.kind = InputEvent::Kind::Close;
+        close.time = e.platform.TickCount() + 100;
+        reply.time = close.time;
+        game.Platform().SetInput({close, reply});
         ScriptStep(e);
         EXPECT_EQ(e.vars.V[1], 0);  // the step ended
         EXPECT_EQ(e.modes.AbortRequest, 0);

@@ -1,8 +1,7 @@
 #include "graphics/screen_hooks.h"
 
-#include <charconv>
-
 #include "screens/toolbar.h"
+#include "script/expression.h"
 #include "shell/engine.h"
 
 namespace tavrin {
@@ -16,12 +15,8 @@ void RestoreTextFont(TForm1&) {}
 void RedrawWindowBackgroundAndButtons(TForm1&) {}
 void MarkCgSeenIfListed(TForm1&, std::string_view) {}
 
-int EvaluatePictureExpression(TForm1&, std::string_view expression) {
-    // Plain integers until the expression evaluator is wired in here.
-    while (!expression.empty() && expression.front() == ' ') expression.remove_prefix(1);
-    int value = 0;
-    std::from_chars(expression.data(), expression.data() + expression.size(), value);
-    return value;
+int EvaluatePictureExpression(TForm1& e, std::string_view expression) {
+    return EvalExpression(expression, e.vars, e.rng);
 }
 
 void LockToolbarForScroll(TForm1& e, bool) {

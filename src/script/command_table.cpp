@@ -1,5 +1,6 @@
 #include "script/command_table.h"
 
+#include "graphics/picture_handlers.h"
 #include "script/flow_commands.h"
 #include "text/sjis.h"
 
@@ -14,11 +15,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // A subsystem takes over its commands by putting its handler into their entries.
 const std::array<CommandEntry, kCommandCount> CommandTable = {{
-    {"gra ", 5, &SkipCommand},
+    {"gra ", 5, &CommandGra},
     {"music ", 7, &SkipCommand},
     {"voice", 7, &SkipCommand},
     {"go ", 4, &CommandGo},
-    {"clrb", 6, &SkipCommand},
+    {"clrb", 6, &CommandClrb},
     {"select", 8, &SkipCommand},
     {"clickmap ", 10, &SkipCommand},
     {"switch", 8, &CommandSwitch},
@@ -27,25 +28,25 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"string ", 8, &CommandString},
     {"calc ", 6, &CommandCalc},
     {"if ", 4, &CommandIf},
-    {"ptset ", 7, &SkipCommand},
+    {"ptset ", 7, &CommandPtset},
     {"call ", 6, &CommandCallScript},
     {"end", 5, &CommandEnd},
     {"mode ", 6, &SkipCommand},
     {"load", 6, &SkipCommand},
     {"gameinit", 10, &CommandGameinit},
-    {"grb ", 5, &SkipCommand},
+    {"grb ", 5, &CommandGrb},
     {"win_close", 11, &SkipCommand},
     {"special ", 9, &CommandSpecial},
     {"gameclr", 9, &CommandGameclr},
-    {"partsload ", 11, &SkipCommand},
+    {"partsload ", 11, &CommandPartsload},
     {"movie ", 7, &SkipCommand},
     {"mark ", 6, &CommandMark},
-    {"iris", 6, &SkipCommand},
-    {"fix", 5, &SkipCommand},
+    {"iris", 6, &CommandIris},
+    {"fix", 5, &CommandFix},
     {"sleep ", 7, &CommandSleep},
     {"seltree", 9, &SkipCommand},
-    {"update", 8, &SkipCommand},
-    {"direct ", 8, &SkipCommand},
+    {"update", 8, &CommandUpdate},
+    {"direct ", 8, &CommandDirect},
     {"save", 6, &SkipCommand},
     {"break", 7, &CommandBreak},
     {"win_open", 10, &SkipCommand},
@@ -70,11 +71,11 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     // The sprite command follows the keyword without a separator.
     {"obj_", 5, &SkipCommand},
     {"sroll", 7, &SkipCommand},
-    {"scroll ", 8, &SkipCommand},
+    {"scroll ", 8, &CommandScroll},
     {"kaisou", 8, &SkipCommand},
     {"chgprm", 8, &CommandNothingEndStep},
     {"cgfull", 8, &SkipCommand},
-    {"effect", 8, &SkipCommand},
+    {"effect", 8, &CommandEffect},
     {"naviload", 10, &SkipCommand},
 }};
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/picture_handlers.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
 #include "script/interpreter.h"
@@ -135,7 +136,7 @@ void NoEffect(TForm1&, std::string_view) {}
 }  // namespace
 
 const std::array<SpecialEffect, 7> SpecialEffects = {
-    &Flash, &Jolt, &NoEffect, &NoEffect, &NoEffect, &NoEffect, &NoEffect,
+    &Flash, &Jolt, &SpecialDarkenBands, &SpecialSepia, &SpecialSepia, &NoEffect, &NoEffect,
 };
 
 void JumpToLabel(TForm1& e, std::string_view label) {
