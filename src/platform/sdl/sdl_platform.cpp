@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sdl/imgui_font.h"
@@ -179,6 +180,14 @@ bool SdlPlatform::Open(std::string& error) {
     // Compositors should keep running under a window that is not full screen.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (!sdl_.Init(error)) return false;
+    // Without a display SDL falls back to drivers that draw nowhere; a player would face a
+    // program running unseen. Those drivers serve only when asked for by name.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        error = "no display found";
+        return false;
+    }
 
     window_.reset(SDL_CreateWindow(kWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN));
