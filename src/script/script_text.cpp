@@ -44,11 +44,20 @@ int FindNamedBrace(ScriptBytes script, int from, uint8_t open, Match match) {
 }  // namespace
 
 int FindLabel(ScriptBytes script, std::string_view name) {
-    for (int p = 0; p < Size(script); ++p) {
-        if (script[static_cast<size_t>(p)] != ':') continue;
-        const std::string_view text = TextFrom(script, p + 1);
-        if (SjisEqualNoCase(text, name)) {
-            return std::min(Size(script), p + 1 + static_cast<int>(text.size()) + 1);
+    // Colons are rare in a script: find each with memchr, and look at the text after it only
+    // when the label's NUL (or the script's end) falls exactly where the name would end.
+    const uint8_t* const begin = script.data();
+    const uint8_t* const end = begin + script.size();
+    for (const uint8_t* colon = begin; colon < end; ++colon) {
+        colon =
+            static_cast<const uint8_t*>(std::memchr(colon, ':', static_cast<size_t>(end - colon)));
+        if (colon == nullptr) break;
+        const size_t textStart = static_cast<size_t>(colon - begin) + 1;
+        const size_t textEnd = textStart + name.size();
+        if (textEnd > script.size() || (textEnd < script.size() && script[textEnd] != 0)) continue;
+        const std::string_view text(reinterpret_cast<const char*>(begin) + textStart, name.size());
+        if (text.find('\0') == std::string_view::npos && SjisEqualNoCase(text, name)) {
+            return std::min(Size(script), static_cast<int>(textEnd) + 1);
         }
     }
     return -1;
