@@ -118,5 +118,24 @@ TEST(FrameLoop, AnIdleRoundLastsThirtyMilliseconds) {
     EXPECT_EQ(game.Platform().TickCount() - t0, 30u);
 }
 
+TEST(Headless, EventsScriptedBeforeTheEndAreDeliveredEvenWhenARoundCrossesIt) {
+    TestGame game;
+    game.Script("main", "text\n");
+    game.Start();
+    InputEvent late;
+    late.time = 995;  // the idle round that starts near 990 ends past 1000
+    late.kind = InputEvent::Kind::Screenshot;
+    late.name = (game.ConfigDir() / "late.png").string();
+    std::filesystem::create_directories(game.ConfigDir());
+    game.Platform().SetInput({late});
+    game.Platform().SetUntil(1000);
+    game.RunUntil(5000);
+    EXPECT_TRUE(game.Platform().Closed());
+    EXPECT_GE(game.Platform().TickCount(), 1000u);
+    EXPECT_LT(game.Platform().TickCount(), 1100u);
+    EXPECT_TRUE(std::filesystem::exists(game.ConfigDir() / "late.png"));
+    EXPECT_FALSE(game.Platform().DispatchOneEvent());
+}
+
 }  // namespace
 }  // namespace tavrin::testing

@@ -52,7 +52,8 @@ void HeadlessPlatform::SetInput(std::vector<InputEvent> events) {
 
 bool HeadlessPlatform::DispatchOneEvent() {
     if (Closed()) return false;
-    if (now_ - lastTimer_ >= kTimerPeriodMs) {
+    const bool pastUntil = until_ && now_ >= *until_;
+    if (!pastUntil && now_ - lastTimer_ >= kTimerPeriodMs) {
         lastTimer_ += kTimerPeriodMs;
         if (events_) events_->Timer();
         return true;

@@ -46,7 +46,11 @@ class HeadlessPlatform : public Platform {
     bool HasAudioDevice() override { return audio_.Ready(); }
     HeadlessAudio& Audio() override { return audio_; }
     void RequestClose() override { closed_ = true; }
-    bool Closed() const override { return closed_ || (until_ && now_ >= *until_); }
+    // Past --until the run ends, once the events scripted before that time have been delivered.
+    bool Closed() const override {
+        return closed_ || (until_ && now_ >= *until_ &&
+                           (pending_.empty() || pending_.front().time >= *until_));
+    }
 
     // For tests.
     const ToolbarModel& Toolbar() const { return toolbar_; }
