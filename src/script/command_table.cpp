@@ -2,6 +2,7 @@
 
 #include "graphics/picture_handlers.h"
 #include "script/flow_commands.h"
+#include "sound/channels.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -16,8 +17,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // A subsystem takes over its commands by putting its handler into their entries.
 const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"gra ", 5, &CommandGra},
-    {"music ", 7, &SkipCommand},
-    {"voice", 7, &SkipCommand},
+    {"music ", 7, &CommandMusic},
+    {"voice", 7, &CommandVoice},
     {"go ", 4, &CommandGo},
     {"clrb", 6, &CommandClrb},
     {"select", 8, &SkipCommand},
@@ -61,9 +62,9 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"setname", 9, &SkipCommand},
     {"subtitle", 10, &SkipCommand},
     {"viewer", 8, &SkipCommand},
-    {"se ", 4, &SkipCommand},
-    {"seloop ", 8, &SkipCommand},
-    {"seoff", 7, &SkipCommand},
+    {"se ", 4, &CommandEffect},
+    {"seloop ", 8, &CommandEffect},
+    {"seoff", 7, &CommandEffectOff},
     {"exitgame", 10, &CommandExitgame},
     {"rec", 5, &SkipCommand},
     {"tw_set ", 8, &SkipCommand},

@@ -14,6 +14,7 @@
 #include "shell/modes.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
+#include "sound/channels.h"
 #include "text/typing.h"
 
 namespace tavrin {
@@ -39,6 +40,7 @@ struct TForm1 {
     Modes modes;
     Surfaces surfaces;
     Rng rng;
+    SoundState sound;
     ToolbarModel toolbar;
     TextState text;
     Glossary glossary;

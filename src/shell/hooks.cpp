@@ -15,9 +15,6 @@ TypingResult PassLineOver(TForm1& e) {
 void Nothing(TForm1&) {}
 void NothingWith(TForm1&, int) {}
 void NothingForced(TForm1&, bool) {}
-bool Silent(TForm1&) {
-    return false;
-}
 
 }  // namespace
 
@@ -35,8 +32,8 @@ EngineHooks DefaultHooks() {
         .SyncSystemData = &Nothing,
         .SaveLoadFrame = &Nothing,
         .EndMovieIfStopped = &Nothing,
-        .VoicePlaying = &Silent,
-        .ServiceSound = &Nothing,
+        .VoicePlaying = [](TForm1& e) { return VoicePlaying(e); },
+        .ServiceSound = &RefillMusic,
         .EndReplay = &Nothing,
         .ViewerFrame = &Nothing,
         .RefreshWatchList = &Nothing,

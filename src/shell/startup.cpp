@@ -102,6 +102,7 @@ void StartMainScript(TForm1& e) {
     e.interp.callStack.depth = 0;
     e.script.currentName = "main";
     LoadScript(e, "main", ScriptTarget::Main);
+    SoundStart(e);
 }
 
 bool FormCloseQuery(TForm1& e) {

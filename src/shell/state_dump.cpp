@@ -79,6 +79,10 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     j["pictures"] = pictures;
     j["text_page"] = TextPagePart(e.text.page);
     j["backlog"] = BacklogPart(e.text.log);
+    j["sound"]["voice_playing"] = VoicePlaying(e);
+    j["sound"]["music"] = e.vars.S[5];
+    j["sound"]["voice"] = Cp932ToUtf8(e.text.lastVoice);
+    j["sound"]["loop"] = Cp932ToUtf8(e.sound.LoopSoundName);
     return j;
 }
 

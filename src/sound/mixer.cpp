@@ -40,7 +40,9 @@ bool Mixer::Create(int id, const PcmFormat& format, std::span<const int16_t> pcm
     b.format = format;
     b.frames = pcm.size() / format.channels;
     b.samples.assign(pcm.begin(), pcm.begin() + static_cast<ptrdiff_t>(b.frames * format.channels));
-    b.step = (uint64_t{format.sampleRate} << kFractionBits) / outputRate_;
+    // Rounded up, so that a sound never outlasts its real length (a voice ends on the output
+    // frame where it should).
+    b.step = ((uint64_t{format.sampleRate} << kFractionBits) + outputRate_ - 1) / outputRate_;
     return true;
 }
 
