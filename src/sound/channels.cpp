@@ -320,12 +320,12 @@ void PlayEffect(TForm1& e, std::string_view name) {
     }
 }
 
-CommandResult CommandEffect(TForm1& e, const CommandCall& call) {
+CommandResult CommandSoundEffect(TForm1& e, const CommandCall& call) {
     PlayEffect(e, call.argument);
     return CommandResult::Continue;
 }
 
-CommandResult CommandEffectOff(TForm1& e, const CommandCall&) {
+CommandResult CommandSoundEffectOff(TForm1& e, const CommandCall&) {
     StopLoopSound(e);
     return CommandResult::Continue;
 }

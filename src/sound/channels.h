@@ -97,8 +97,8 @@ CommandResult CommandMusic(TForm1& e, const CommandCall& call);
 // "voice": the page's voice list, the voice, its line in the backlog, and drama mode's
 // hidden text now waits for this voice.
 CommandResult CommandVoice(TForm1& e, const CommandCall& call);
-CommandResult CommandEffect(TForm1& e, const CommandCall& call);     // "se " and "seloop "
-CommandResult CommandEffectOff(TForm1& e, const CommandCall& call);  // "seoff"
+CommandResult CommandSoundEffect(TForm1& e, const CommandCall& call);     // "se " and "seloop "
+CommandResult CommandSoundEffectOff(TForm1& e, const CommandCall& call);  // "seoff"
 // The effect commands' work on a name: the categories, then PlayByName.
 void PlayEffect(TForm1& e, std::string_view name);
 // A click that reaches the play handling cuts the voice when "CVABORT" is on.
