@@ -66,13 +66,55 @@ ToolbarControl* FindToolbarControl(ToolbarModel& model, std::string_view name) {
 }
 
 void RefreshToolbar(TForm1& e) {
-    const int availability = e.vars.S[0];
+    ToolbarModel& m = e.toolbar;
     auto enable = [&](const char* name, bool on) {
-        if (auto* c = FindToolbarControl(e.toolbar, name)) c->enabled = on;
+        if (auto* c = FindToolbarControl(m, name)) c->enabled = on;
     };
-    enable("SpeedButton3", availability == 0);
-    enable("SpeedButton4", availability <= 1);
-    enable("SpeedButton5", availability <= 1);
+    if (e.system.ToolbarLock) {
+        for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                                 "SpeedButton5", "SpeedButton7"}) {
+            enable(name, false);
+        }
+        m.enabled = false;
+        e.platform.ShowToolbar(m);
+        return;
+    }
+    m.enabled = true;
+    enable("SpeedButton1", true);
+    enable("SpeedButton2", true);
+    enable("SpeedButton7", true);
+    switch (e.vars.S[0]) {
+        case 0:
+            enable("SpeedButton3", true);
+            enable("SpeedButton4", true);
+            enable("SpeedButton5", true);
+            break;
+        case 1:
+            enable("SpeedButton3", false);
+            enable("SpeedButton4", true);
+            enable("SpeedButton5", true);
+            break;
+        case 2:
+        case 3:
+            enable("SpeedButton3", false);
+            enable("SpeedButton4", false);
+            enable("SpeedButton5", false);
+            break;
+        default:
+            break;  // other values leave the three as they are
+    }
+    if (e.modes.SaveLoadScreen != 0) {
+        for (const char* name : {"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5"}) {
+            enable(name, false);
+        }
+    }
+    e.platform.ShowToolbar(m);
+}
+
+void ShowToolbarNearCorner(TForm1& e, int x, int y) {
+    const bool show = y < kToolbarRevealHeight && x < kToolbarRevealWidth;
+    if (show == e.toolbar.visible) return;
+    e.toolbar.visible = show;
     e.platform.ShowToolbar(e.toolbar);
 }
 

@@ -6,11 +6,15 @@
 #include "graphics/screen.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
+#include "screens/system.h"
+#include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "script/variables.h"
 #include "shell/frame_loop.h"
 #include "shell/hooks.h"
+#include "shell/input.h"
+#include "shell/linked.h"
 #include "shell/modes.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
@@ -45,6 +49,10 @@ struct TForm1 {
     TextState text;
     Glossary glossary;
     EngineHooks hooks = DefaultHooks();
+    SystemState system;
+    InputState input;
+    ChoiceState choice;
+    LinkedState linked;
 };
 
 }  // namespace tavrin

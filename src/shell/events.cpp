@@ -2,27 +2,43 @@
 
 #include "graphics/screen.h"
 #include "shell/engine.h"
+#include "screens/system.h"
 #include "shell/frame_loop.h"
+#include "shell/input.h"
 #include "shell/startup.h"
 
 namespace tavrin {
 
-// Pointer, wheel, key and tool bar handling route through the mode values to the screen that
-// owns the event; the screens that take them are built on top of this sink.
-void EngineEventSink::MouseMove(int, int, uint32_t) {}
-void EngineEventSink::MouseDown(MouseButton, int, int, uint32_t) {
-    // During a blocking effect a click only asks the effect to end.
-    if (e_.modes.EffectRunning) {
-        e_.modes.AbortRequest = 1;
-        return;
-    }
+void EngineEventSink::MouseMove(int x, int y, uint32_t shift) {
+    e_.input.lastShift = shift;
+    PBMouseMove(e_, x, y);
 }
-void EngineEventSink::MouseUp(MouseButton, int, int, uint32_t) {}
-void EngineEventSink::MouseWheel(int, uint32_t) {}
-void EngineEventSink::KeyDown(Key, uint32_t) {}
-void EngineEventSink::KeyUp(Key, uint32_t) {}
-void EngineEventSink::KeyPress(char) {}
-void EngineEventSink::ToolbarCommand(std::string_view) {}
+void EngineEventSink::MouseDown(MouseButton button, int x, int y, uint32_t shift) {
+    e_.input.lastShift = shift;
+    PBMouseDown(e_, button, x, y);
+}
+void EngineEventSink::MouseUp(MouseButton button, int x, int y, uint32_t shift) {
+    e_.input.lastShift = shift;
+    PBMouseUp(e_, button, x, y);
+}
+void EngineEventSink::MouseWheel(int delta, uint32_t shift) {
+    e_.input.lastShift = shift;
+    FormMouseWheel(e_, delta);
+}
+void EngineEventSink::KeyDown(Key key, uint32_t shift) {
+    e_.input.lastShift = shift;
+    FormKeyDown(e_, key);
+}
+void EngineEventSink::KeyUp(Key key, uint32_t shift) {
+    e_.input.lastShift = shift;
+    FormKeyUp(e_, key);
+}
+void EngineEventSink::KeyPress(char c) {
+    FormKeyPress(e_, c);
+}
+void EngineEventSink::ToolbarCommand(std::string_view component) {
+    ToolbarClick(e_, component);
+}
 
 bool EngineEventSink::CloseQuery() {
     return FormCloseQuery(e_);

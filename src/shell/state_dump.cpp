@@ -56,6 +56,12 @@ nlohmann::ordered_json BacklogPart(const TextLog& log) {
     return lines;
 }
 
+nlohmann::ordered_json ChoicePart(const ChoiceState& c) {
+    auto options = nlohmann::ordered_json::array();
+    for (const ChoiceOption& o : c.options) options.push_back(Cp932ToUtf8(o.text));
+    return {{"options", options}, {"hover", c.hover}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildStateDump(const TForm1& e) {
@@ -79,6 +85,7 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     j["pictures"] = pictures;
     j["text_page"] = TextPagePart(e.text.page);
     j["backlog"] = BacklogPart(e.text.log);
+    j["choice"] = ChoicePart(e.choice);
     j["sound"]["voice_playing"] = VoicePlaying(e);
     j["sound"]["music"] = e.vars.S[5];
     j["sound"]["voice"] = Cp932ToUtf8(e.text.lastVoice);

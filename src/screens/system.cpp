@@ -1,0 +1,398 @@
+#include "screens/system.h"
+
+#include <algorithm>
+
+#include "graphics/pixel_ops.h"
+#include "screens/save_slots.h"
+#include "screens/toolbar.h"
+#include "script/choices.h"
+#include "shell/engine.h"
+#include "shell/linked.h"
+#include "shell/startup.h"
+#include "text/glyphs.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kConfirmFadeRows = 16;
+constexpr unsigned kConfirmMiddleFactor = 63;
+constexpr unsigned kConfirmFadeStep = 12;
+constexpr int kConfirmFontPoints = 24;
+constexpr int kQuestionY = 12;
+constexpr int kAnswerRow = 44;
+constexpr int kYesX = 300;
+constexpr int kNoX = 390;
+constexpr int kYesRight = 370;
+constexpr TextColour kWhite{255, 255, 255};
+constexpr TextColour kBlack{0, 0, 0};
+constexpr TextColour kGrey{128, 128, 128};
+constexpr TextColour kYellow{255, 255, 0};
+
+constexpr int kNoticeFadeRows = 8;
+constexpr unsigned kNoticeFadeStep = 20;
+constexpr unsigned kNoticeMiddleLevel = 160;
+constexpr TextColour kNoticeColour{0, 64, 128};
+constexpr int kNoticeFontPixels = 48;
+constexpr int kNoticeShadowOffset = 3;
+constexpr int kNoticeFadeStepLevel = 16;
+constexpr int kNoticeFadePeriodMs = 20;
+constexpr int kNoticeFadeOutStart = 240;
+
+constexpr int kPopupLeft = 4;
+constexpr int kPopupTopFullScreen = 21;
+constexpr int kPopupTopWindow = 40;
+constexpr int kDefaultAutoLevel = 3;
+constexpr int kLongestAutoLevel = 10;
+
+void ScaleRow(uint8_t* row, int bytes, unsigned factor) {
+    for (int i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>((row[i] * factor) >> 8);
+}
+
+void TintRow(uint8_t* row, int pixels, unsigned level) {
+    const uint8_t colour[3] = {kNoticeColour.blue, kNoticeColour.green, kNoticeColour.red};
+    for (int x = 0; x < pixels; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            uint8_t& p = row[3 * x + c];
+            p = static_cast<uint8_t>((level * colour[c] + (256 - level) * p) >> 8);
+        }
+    }
+}
+
+FontRasteriser& SystemFont(TForm1& e, int size, bool pixels) {
+    auto& font = e.system.font;
+    if (!font) font = std::make_unique<FontRasteriser>();
+    const FontSettings s = FontSettingsOf(e);
+    FontRequest request;
+    request.face = s.name;
+    request.size = size;
+    request.sizeInPixels = pixels;
+    request.bold = s.bold;
+    font->SetFont(request);
+    return *font;
+}
+
+Surface StripOf(const Surface& source, int top, int height) {
+    Surface strip(kScreenWidth, height);
+    CopyRect(source, 0, top, kScreenWidth, height, strip, 0, 0);
+    return strip;
+}
+
+void DrawStrip(const Surface& strip, Surface& target, int top) {
+    CopyRect(strip, 0, 0, strip.Width(), strip.Height(), target, 0, top);
+}
+
+void DrawAnswers(FontRasteriser& font, Surface& target, int y, bool yes) {
+    font.DrawText(target, kYesX, y, Sjis("はい"), yes ? kYellow : kGrey);
+    font.DrawText(target, kNoX, y, Sjis("いいえ"), yes ? kGrey : kYellow);
+}
+
+bool AutoModeOn(const TForm1& e) {
+    return e.vars.S[26] != 0;
+}
+
+// The quick buttons show skip and auto mode only while the window shows on the play screen.
+bool QuickButtonsShown(const TForm1& e) {
+    return e.modes.MessageWindowState != 0 && e.vars.S[150] == 0 && e.modes.ScreenMode == 0;
+}
+
+void SetAutoCaption(TForm1& e, bool on) {
+    if (auto* c = FindToolbarControl(e.toolbar, "SpeedButton7")) c->highlighted = on;
+}
+
+void SetVisible(TForm1& e, const char* name, bool on) {
+    if (auto* c = FindToolbarControl(e.toolbar, name)) c->visible = on;
+}
+
+void PopUpMenu(TForm1& e) {
+    const Point window = e.platform.WindowPosition();
+    const int top = e.input.fullScreen ? kPopupTopFullScreen : kPopupTopWindow;
+    ToolbarModel request = e.toolbar;
+    request.popupRequested = true;
+    request.popupAt = {window.x + kPopupLeft, window.y + top};
+    e.platform.ShowToolbar(request);
+}
+
+void OpenSettings(TForm1& e) {
+    StopSkipAndAuto(e, true);
+    linked::SystemSoundPlay(e, "SSE07");
+    e.modes.ModalBusy = true;
+    e.script.enabled = false;
+    linked::RunSettingsDialog(e);
+    e.script.enabled = true;
+    e.modes.ModalBusy = false;
+}
+
+// The save, load and organise buttons open their screen with its sound.
+void OpenSaveLoad(TForm1& e, const char* sound, int kind) {
+    if (e.modes.EffectRunning) return;
+    linked::SystemSoundPlay(e, sound);
+    linked::OpenSaveLoadScreen(e, kind);
+}
+
+void ButtonClick(TForm1& e, std::string_view name) {
+    const Modes& m = e.modes;
+    if (name == "SpeedButton1") {
+        if (m.ModalBusy) return;
+        StopSkipAndAuto(e, true);
+        PopUpMenu(e);
+    } else if (name == "SpeedButton2") {
+        if (!m.ModalBusy) OpenSettings(e);
+    } else if (name == "SpeedButton3") {
+        OpenSaveLoad(e, "SSE05", 1);
+    } else if (name == "SpeedButton4") {
+        OpenSaveLoad(e, "SSE06", 2);
+    } else if (name == "SpeedButton5") {
+        OpenSaveLoad(e, "SSE11", 3);
+    } else if (name == "SpeedButton7") {
+        ToggleAutoMode(e);
+    } else if (name == "SpeedButton6") {
+        EndAutoNavigation(e);
+    }
+}
+
+// Stops what a scene replay plays before the replay moves on or ends.
+void StopReplaySounds(TForm1& e) {
+    linked::StopVoice(e);
+    linked::StopLoopSound(e);
+}
+
+void MenuItemClick(TForm1& e, std::string_view name) {
+    const Modes& m = e.modes;
+    // The menu opens only when "終了" took its click; a second box over an open one would lose
+    // the picture saved under the first.
+    if (m.ModalBusy || m.EffectRunning || m.PendingAction != 0) return;
+    if (name == "N6") {
+        AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+    } else if (name == "N7") {
+        if (FormCloseQuery(e)) e.platform.RequestClose();
+    } else if (name == "N1") {
+        StopReplaySounds(e);
+        linked::NextRecollectionScene(e);
+    } else if (name == "N2") {
+        StopReplaySounds(e);
+        linked::EndReplay(e);
+    }
+}
+
+}  // namespace
+
+void DarkenConfirmStrip(Surface& strip) {
+    const int bytes = strip.Width() * 3;
+    const int h = std::min(strip.Height(), kConfirmHeight);
+    for (int y = 0; y < h; ++y) {
+        const int edge = std::min(y, kConfirmHeight - 1 - y);
+        const unsigned factor = edge < kConfirmFadeRows
+                                    ? 255u - kConfirmFadeStep * static_cast<unsigned>(edge)
+                                    : kConfirmMiddleFactor;
+        ScaleRow(strip.Row(y), bytes, factor);
+    }
+}
+
+void TintNoticeBanner(Surface& banner) {
+    const int h = std::min(banner.Height(), kNoticeHeight);
+    for (int y = 0; y < h; ++y) {
+        const int edge = std::min(y, kNoticeHeight - 1 - y);
+        const unsigned level = edge < kNoticeFadeRows
+                                   ? kNoticeFadeStep * static_cast<unsigned>(edge)
+                                   : kNoticeMiddleLevel;
+        TintRow(banner.Row(y), banner.Width(), level);
+    }
+}
+
+bool ConfirmYesAt(int x, int y) {
+    const int answerTop = kConfirmTop + kAnswerRow;
+    return y > answerTop - 1 && y < answerTop + 30 && x >= kYesX && x < kYesRight;
+}
+
+void AskConfirm(TForm1& e, std::string_view questionSjis, int action) {
+    SystemState& s = e.system;
+    if (e.modes.PendingAction != 0) return;
+    Surface& frame = linked::FrameSurface(e);
+    s.confirmSaved = StripOf(frame, kConfirmTop, kConfirmHeight);
+    s.confirmShown = s.confirmSaved;
+    s.ToolbarLock = true;
+    RefreshToolbar(e);
+    DarkenConfirmStrip(s.confirmShown);
+    FontRasteriser& font = SystemFont(e, kConfirmFontPoints, false);
+    const int width = font.MeasureText(questionSjis);
+    font.DrawText(s.confirmShown, (kScreenWidth - width) / 2, kQuestionY, questionSjis, kWhite);
+    s.confirmBase = s.confirmShown;
+    DrawAnswers(font, s.confirmShown, kAnswerRow, false);
+    s.yesHighlighted = false;
+    e.modes.PendingAction = action;
+    DrawStrip(s.confirmShown, e.platform.PaintBox(), kConfirmTop);
+    DrawStrip(s.confirmShown, frame, kConfirmTop);
+    e.platform.Refresh();
+}
+
+void ConfirmHover(TForm1& e, int x, int y) {
+    SystemState& s = e.system;
+    const bool yes = ConfirmYesAt(x, y);
+    if (yes == s.yesHighlighted) return;
+    s.yesHighlighted = yes;
+    // The answers are written afresh over the darkened strip, so their soft edges do not pile
+    // up from one colour to the next.
+    Surface& pb = e.platform.PaintBox();
+    const int answerTop = kConfirmTop + kAnswerRow;
+    CopyRect(s.confirmBase, kYesX, kAnswerRow, kScreenWidth - kYesX, kConfirmHeight - kAnswerRow,
+             pb, kYesX, answerTop);
+    DrawAnswers(SystemFont(e, kConfirmFontPoints, false), pb, answerTop, yes);
+    e.platform.Refresh();
+}
+
+void ConfirmClick(TForm1& e, MouseButton button) {
+    SystemState& s = e.system;
+    DrawStrip(s.confirmSaved, linked::FrameSurface(e), kConfirmTop);
+    DrawStrip(s.confirmSaved, e.platform.PaintBox(), kConfirmTop);
+    s.confirmSaved.Clear();
+    s.confirmShown.Clear();
+    s.confirmBase.Clear();
+    s.ToolbarLock = false;
+    RefreshToolbar(e);
+    e.platform.Refresh();
+    if (button != MouseButton::Right && s.yesHighlighted) {
+        switch (e.modes.PendingAction) {
+            case kActionQuickLoad:
+                e.modes.PendingAction = 0;
+                LoadSlot(e, kQuickSlot);
+                break;
+            case kActionReturnToTitle:
+                ReturnToTitle(e);
+                break;
+            case kActionOverwriteSlot:
+                e.modes.PendingAction = 0;
+                linked::SaveIntoHoveredSlot(e);
+                break;
+            default:
+                break;
+        }
+    }
+    s.yesHighlighted = false;
+    e.modes.PendingAction = 0;
+}
+
+void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    Surface& pb = e.platform.PaintBox();
+    Surface banner = StripOf(pb, kNoticeTop, kNoticeHeight);
+    const Surface backup = banner;
+    Surface work(kScreenWidth, kNoticeHeight);
+    work.Fill(kNoticeColour.blue, kNoticeColour.green, kNoticeColour.red);
+    TintNoticeBanner(banner);
+    FontRasteriser& font = SystemFont(e, kNoticeFontPixels, true);
+    const int x = (kScreenWidth - font.MeasureText(textSjis)) / 2;
+    font.DrawText(banner, x + kNoticeShadowOffset, 2 * kNoticeShadowOffset, textSjis, kBlack);
+    font.DrawText(banner, x, kNoticeShadowOffset, textSjis, kWhite);
+
+    auto showLevel = [&](int level) {
+        BlendFramesInto(banner, backup, level, work);
+        DrawStrip(work, pb, kNoticeTop);
+        e.platform.Refresh();
+    };
+    linked::ResetWaitPeriod(e);
+    for (int v = 0; v < 256; v += kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
+        showLevel(v);
+    }
+    DrawStrip(banner, pb, kNoticeTop);
+    e.platform.Refresh();
+    e.platform.Sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
+    linked::ResetWaitPeriod(e);
+    for (int v = kNoticeFadeOutStart; v >= 0;
+         v -= kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
+        showLevel(v);
+    }
+    DrawStrip(backup, pb, kNoticeTop);
+    e.platform.Refresh();
+    e.system.ToolbarLock = false;
+    RefreshToolbar(e);
+}
+
+void LeaveSkipMode(TForm1& e) {
+    e.vars.S[60] = 0;
+    e.vars.S[61] = 0;
+    if (QuickButtonsShown(e)) {
+        if (e.modes.SkipState > 2) {
+            linked::RestorePictures(e);
+            linked::UpdateScreen(e, 0);
+        }
+        linked::RedrawQuickButtons(e);
+    }
+    e.modes.SkipState = 0;
+}
+
+void StopSkipAndAuto(TForm1& e, bool force) {
+    if (!force && e.settings.BreakonSelect == 0) return;
+    if (e.modes.SaveLoadScreen == 2) return;
+    LeaveSkipMode(e);
+    if (!AutoModeOn(e)) return;
+    e.vars.S[26] = 0;
+    SetAutoCaption(e, false);
+    SetVisible(e, "TrackBar1", false);
+    if (QuickButtonsShown(e)) linked::RedrawQuickButtons(e);
+    RefreshToolbar(e);
+}
+
+void ToggleAutoMode(TForm1& e) {
+    const Modes& m = e.modes;
+    if (m.ScreenMode != 0 || m.SaveLoadScreen != 0 || m.ChoiceMode > 1 || m.ChoiceMode < 0) return;
+    auto& S = e.vars.S;
+    if (AutoModeOn(e)) {
+        S[61] = 0;
+        S[27] = S[26];
+        S[26] = 0;
+        SetAutoCaption(e, false);
+    } else {
+        S[61] = 1;
+        if (S[27] < 1 || S[27] > kLongestAutoLevel) S[27] = kDefaultAutoLevel;
+        S[26] = S[27];
+        SetAutoCaption(e, true);
+    }
+    S[60] = 0;
+    linked::RedrawQuickButtons(e);
+    RefreshToolbar(e);
+}
+
+void EndAutoNavigation(TForm1& e) {
+    e.vars.S[151] = 1;
+    e.vars.S[152] = e.vars.S[153];
+    SetVisible(e, "SpeedButton6", false);
+    RefreshToolbar(e);
+}
+
+void ReturnToTitle(TForm1& e) {
+    Modes& m = e.modes;
+    e.vars.S[4] = 0;
+    linked::StopMusic(e);
+    EndAutoNavigation(e);
+    if (m.ChoiceMode == 6) linked::CloseSelectionTree(e);
+    SetVisible(e, "N1", false);
+    SetVisible(e, "N2", false);
+    m.PendingAction = 0;
+    if (m.ChoiceMode == 1) RemoveChoiceDisplay(e);
+    ClearChoice(e);
+    linked::CloseMessageWindow(e);
+    linked::ClearCallStack(e);
+    e.script.currentName = "main2";
+    LoadScript(e, "main2", ScriptTarget::Main);
+    m.ChoiceMode = 0;
+    m.WaitKind = 0;
+    m.SaveLoadScreen = 0;
+    m.ScreenMode = 0;
+    RefreshToolbar(e);
+}
+
+void ToolbarClick(TForm1& e, std::string_view component) {
+    const ToolbarControl* c = FindToolbarControl(e.toolbar, component);
+    if (c == nullptr || !c->visible) return;
+    if (c->kind == ToolbarControl::Kind::Menu) {
+        MenuItemClick(e, component);
+        return;
+    }
+    // A button the player cannot press does nothing, whoever sends its name.
+    if (!c->enabled || !e.toolbar.enabled) return;
+    ButtonClick(e, component);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "graphics/surface.h"
+#include "platform/platform.h"
+#include "text/font_rasteriser.h"
+
+namespace tavrin {
+
+struct TForm1;
+
+// What a confirmation box does on "はい" (PendingAction).
+inline constexpr int kActionQuickLoad = 1;
+inline constexpr int kActionReturnToTitle = 3;
+inline constexpr int kActionOverwriteSlot = 4;
+
+// The confirmation box strip and the notice banner on the game screen.
+inline constexpr int kConfirmTop = 150;
+inline constexpr int kConfirmHeight = 88;
+inline constexpr int kNoticeTop = 214;
+inline constexpr int kNoticeHeight = 52;
+
+// The slot quick load reads.
+inline constexpr int kQuickSlot = 99;
+
+// State of the tool bar and of the system screens' services.
+struct SystemState {
+    // Raised while a screen has taken over the game screen: every tool bar button is off.
+    bool ToolbarLock = false;
+    bool yesHighlighted = false;
+    // The confirmation box: the strip as shown, the same before its two answers were written,
+    // and the game picture it covers.
+    Surface confirmShown;
+    Surface confirmBase;
+    Surface confirmSaved;
+    std::unique_ptr<FontRasteriser> font;
+};
+
+// Pure parts.
+
+// Darkens the 88-row confirmation strip: the outer 16 rows fade towards the middle's 63/256.
+void DarkenConfirmStrip(Surface& strip);
+// Tints the 52-row notice banner towards RGB(0, 64, 128): the outer 8 rows fade into level 160.
+void TintNoticeBanner(Surface& banner);
+// Whether a pointer position (game-screen coordinates) highlights "はい".
+bool ConfirmYesAt(int x, int y);
+
+// The services other screens call.
+
+// Shows the yes/no box with the question (Shift-JIS) and returns at once; the answer comes
+// with the next button press on the game screen.
+void AskConfirm(TForm1& e, std::string_view questionSjis, int action);
+// Pointer move and button press while a box is up.
+void ConfirmHover(TForm1& e, int x, int y);
+void ConfirmClick(TForm1& e, MouseButton button);
+// Fades a one-line banner in, holds it for holdMs and fades it out again; blocking.
+void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs);
+// Leaves skip and auto-advance modes before a system function runs; unforced calls follow the
+// "BreakonSelect" setting.
+void StopSkipAndAuto(TForm1& e, bool force);
+// Step 2 of StopSkipAndAuto: skipping ends.
+void LeaveSkipMode(TForm1& e);
+// The "自動送り" button and the Control key.
+void ToggleAutoMode(TForm1& e);
+// The "オートナビ終了" button.
+void EndAutoNavigation(TForm1& e);
+// The return to the title confirmed from the pop-up menu.
+void ReturnToTitle(TForm1& e);
+
+// A tool bar button or pop-up menu item chosen by its component name.
+void ToolbarClick(TForm1& e, std::string_view component);
+
+}  // namespace tavrin

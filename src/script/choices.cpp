@@ -1,0 +1,681 @@
+#include "script/choices.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "graphics/pixel_ops.h"
+#include "screens/system.h"
+#include "screens/toolbar.h"
+#include "shell/engine.h"
+#include "shell/input.h"
+#include "shell/linked.h"
+#include "text/glyphs.h"
+#include "text/sjis.h"
+
+namespace tavrin {
+namespace {
+
+constexpr int kBoxCentreY = 190;
+constexpr int kBoxHalfPitch = 25;
+constexpr int kTextLineStep = 12;
+constexpr int kTextIndent = 16;
+constexpr int kTextTop = 8;
+constexpr int kTextModeLeft = 20;
+constexpr int kTextModeCell = 14;
+constexpr int kTextModeRightPad = 48;
+constexpr int kTextModeTop = 32;
+constexpr int kTextModePitch = 38;
+constexpr int kTextModeHeight = 30;
+constexpr int kTextModeTextInset = 2;
+constexpr int kLabelPad = 32;
+constexpr int kLabelFade = 16;
+constexpr int kLabelTextX = 16;
+constexpr int kLabelTextY = 4;
+constexpr int kLabelFontPixels = 16;
+constexpr int kKeyPointerInsetX = 7;
+constexpr int kKeyPointerY = 31;
+constexpr int kBlinks = 4;
+constexpr int kReplayBlinks = 14;
+constexpr uint32_t kBlinkMs = 100;
+constexpr int kColourText = 0;
+constexpr int kColourHighlight = 2;
+constexpr int kColourLocked = 6;
+constexpr int kColourOther = 8;
+constexpr int kCoordinateLimit = 100000;  // far beyond any screen; keeps the arithmetic small
+constexpr int kFallbackButtonPad = 64;
+
+// The text from offset to the next NUL or the end of the script.
+std::string_view TextAt(ScriptBytes script, int offset) {
+    if (offset < 0 || static_cast<size_t>(offset) >= script.size()) return {};
+    const char* begin = reinterpret_cast<const char*>(script.data()) + offset;
+    const size_t left = script.size() - static_cast<size_t>(offset);
+    size_t n = 0;
+    while (n < left && begin[n] != '\0') ++n;
+    return {begin, n};
+}
+
+int NextLine(ScriptBytes script, int offset) {
+    const std::string_view text = TextAt(script, offset);
+    return std::min(static_cast<int>(script.size()), offset + static_cast<int>(text.size()) + 1);
+}
+
+// A decimal with optional blanks and sign, wrapping like the engine's integers, then clamped to
+// a range no screen arithmetic can overflow with.
+int ParseCoordinate(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        v = v * 10u + static_cast<uint32_t>(text[i++] - '0');
+    }
+    if (negative) v = 0u - v;
+    return std::clamp(static_cast<int32_t>(v), -kCoordinateLimit, kCoordinateLimit);
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view line) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        parts.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+// An option line of a click map's group: its text with any "(condition)" cut out.
+struct MapOptionLine {
+    std::string text;
+    std::string_view condition;
+};
+
+MapOptionLine SplitOptionLine(std::string_view line) {
+    MapOptionLine out;
+    const size_t open = line.find('(');
+    if (open == std::string_view::npos) {
+        out.text = std::string(line);
+        return out;
+    }
+    const size_t close = line.find(')', open);
+    const size_t end = close == std::string_view::npos ? line.size() : close + 1;
+    out.condition = line.substr(open, end - open);
+    out.text = std::string(line.substr(0, open)) + std::string(line.substr(end));
+    return out;
+}
+
+}  // namespace
+
+OptionGroup ReadSelectOptions(ScriptBytes script, int position, const ConditionFn& condition,
+                              const SlotTextFn& slotText) {
+    OptionGroup group;
+    const int size = static_cast<int>(script.size());
+    auto at = [&](int k) { return script[static_cast<size_t>(k)]; };
+    int pos = std::clamp(position, 0, size);
+    bool closed = false;
+    while (static_cast<int>(group.options.size()) < kMaxOptions) {
+        const int j = FindLineStart(script, pos, '{');
+        const int end = FindLineStart(script, pos, '}');
+        if (j >= end) {
+            group.continuation = end;
+            closed = true;
+            break;
+        }
+        ChoiceOption option;
+        bool counted = false;
+        int next = j + 1;  // where the search for the next option goes on
+        int k = j + 1;
+        for (;;) {
+            if (k >= size || at(k) == 0) {
+                option.target = std::min(k + 1, size);
+                counted = true;
+                break;
+            }
+            const uint8_t b = at(k);
+            if (b == '(') {
+                if (!condition(TextAt(script, k))) {
+                    next = k + 1;
+                    break;
+                }
+                while (k < size && at(k) != 0 && at(k) != ')') ++k;
+                if (k < size && at(k) == ')') ++k;
+                continue;
+            }
+            if (b == '$') {
+                const uint8_t d = k + 1 < size ? at(k + 1) : 0;
+                option.text = slotText(d >= '0' && d <= '9' ? d - '0' : 0);
+                if (option.text.size() > kOptionTextSize) option.text.resize(kOptionTextSize);
+                option.target = std::min(k + 2, size);
+                counted = true;
+                break;
+            }
+            if (static_cast<int>(option.text.size()) >= kOptionTextSize) {
+                next = j + 1;  // a text that never ends within 64 bytes is no option
+                break;
+            }
+            option.text.push_back(static_cast<char>(b));
+            ++k;
+        }
+        if (counted) {
+            next = option.target;
+            group.options.push_back(std::move(option));
+        }
+        pos = std::max(next, pos + 1);
+        if (pos > size) pos = size;
+    }
+    if (!closed) group.continuation = FindLineStart(script, pos, '}');
+    return group;
+}
+
+void PlaceTextModeRows(std::vector<ChoiceOption>& options, int firstRow) {
+    int r = firstRow;
+    for (ChoiceOption& o : options) {
+        const int k = static_cast<int>(o.text.size());
+        o.rect = {kTextModeLeft, kTextModePitch * r + kTextModeTop,
+                  kTextModeCell * k + kTextModeRightPad,
+                  kTextModePitch * r + kTextModeTop + kTextModeHeight};
+        ++r;
+    }
+}
+
+std::vector<ChoiceOption> ReadClickMap(ScriptBytes mapScript, std::string_view name) {
+    std::vector<ChoiceOption> options;
+    if (name.empty()) return options;
+    const int size = static_cast<int>(mapScript.size());
+    int found = -1;
+    for (int p = 0; p < size && found < 0; ++p) {
+        if (mapScript[static_cast<size_t>(p)] != ':') continue;
+        const std::string_view rest = TextAt(mapScript, p + 1);
+        if (rest.size() >= name.size() && SjisEqualNoCase(rest.substr(0, name.size()), name)) {
+            found = p;
+        }
+    }
+    if (found < 0) return options;
+    int line = NextLine(mapScript, found);
+    const int count = std::clamp(ParseCoordinate(TextAt(mapScript, line)), 0, kMaxOptions);
+    line = NextLine(mapScript, line);
+    for (int i = 0; i < count && line < size; ++i, line = NextLine(mapScript, line)) {
+        const std::vector<std::string_view> parts = SplitCommas(TextAt(mapScript, line));
+        ChoiceOption o;
+        o.text = std::string(parts[0].substr(0, kOptionTextSize));
+        auto number = [&](size_t n) {
+            return n < parts.size() ? ParseCoordinate(parts[n]) : 0;
+        };
+        const int x1 = number(1), y1 = number(2), x2 = number(3), y2 = number(4);
+        o.rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+        options.push_back(std::move(o));
+    }
+    return options;
+}
+
+ChoiceRect LabelBox(const ChoiceRect& area, int textWidth) {
+    const int width = textWidth + kLabelPad;
+    ChoiceRect box;
+    box.left = area.left + (area.right - area.left - width) / 2;
+    box.right = box.left + width;
+    box.top = area.top + (area.bottom - area.top - kLabelHeight) / 2;
+    box.bottom = box.top + kLabelHeight;
+    return box;
+}
+
+void ShadeLabelStrip(Surface& strip) {
+    const int w = strip.Width();
+    for (int y = 0; y < strip.Height(); ++y) {
+        uint8_t* row = strip.Row(y);
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = row + 3 * x;
+            const unsigned b = p[0], g = p[1], r = p[2];
+            if (x < kLabelFade) {
+                const unsigned k = static_cast<unsigned>(x);
+                p[0] = static_cast<uint8_t>(b * (32 - k) / 32 + 8 * k);
+                p[1] = static_cast<uint8_t>(g * (32 - k) / 32);
+                p[2] = static_cast<uint8_t>(r * (32 - k) / 32);
+            } else if (x >= w - kLabelFade) {
+                const unsigned l = static_cast<unsigned>(x - (w - kLabelFade));
+                p[0] = static_cast<uint8_t>(b * (l + 16) / 32 - 8 * l + 120);
+                p[1] = static_cast<uint8_t>(g * (l + 16) / 32);
+                p[2] = static_cast<uint8_t>(r * (l + 16) / 32);
+            } else {
+                p[0] = static_cast<uint8_t>(b / 2 + 128);
+                p[1] = static_cast<uint8_t>(g / 2);
+                p[2] = static_cast<uint8_t>(r / 2);
+            }
+        }
+    }
+}
+
+int BoxOptionAt(int left, int top, int width, int count, int x, int y) {
+    const int64_t bottom = int64_t{top} + int64_t{kOptionPitch} * count;
+    if (left < x && int64_t{x} < int64_t{left} + width && top < y && y < bottom) {
+        return (y - top) / kOptionPitch + 1;
+    }
+    return 0;
+}
+
+namespace {
+
+FontRasteriser& LabelFont(TForm1& e) {
+    auto& font = e.choice.labelFont;
+    if (!font) font = std::make_unique<FontRasteriser>();
+    FontRequest request;
+    request.face = FontSettingsOf(e).name;
+    request.size = kLabelFontPixels;
+    request.sizeInPixels = true;
+    font->SetFont(request);
+    return *font;
+}
+
+void ShowFrame(TForm1& e) {
+    CopySurface(linked::FrameSurface(e), e.platform.PaintBox());
+    e.platform.Refresh();
+}
+
+void CopyBand(TForm1& e, const Surface& source, int top) {
+    CopyRect(source, 0, top, kScreenWidth, kOptionPitch, e.platform.PaintBox(), 0, top);
+}
+
+// The button picture through its mask, rows 0..47 image and 48..95 coverage, clipped.
+void BlendButton(const Surface& button, int left, int top, Surface& target) {
+    if (button.Height() < 2 * kButtonRows) return;
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + button.Width(), target.Width());
+    if (x1 <= x0) return;
+    const size_t skip = 3 * static_cast<size_t>(x0 - left);
+    for (int j = 0; j < kButtonRows; ++j) {
+        const int y = top + j;
+        if (y < 0 || y >= target.Height()) continue;
+        uint8_t* dest = target.Row(y) + 3 * x0;
+        MaskBlend(dest, button.Row(j) + skip, x1 - x0, button.Row(kButtonRows + j) + skip, dest);
+    }
+}
+
+void DrawChoiceBox(TForm1& e, bool sel2) {
+    ChoiceState& c = e.choice;
+    Surface& frame = linked::FrameSurface(e);
+    const int n = static_cast<int>(c.options.size());
+    c.boxTop = kBoxCentreY - kBoxHalfPitch * n;
+    CopySurface(frame, linked::PrevFrameSurface(e));
+    CopySurface(frame, c.highlight);
+    size_t longest = 0;
+    for (const ChoiceOption& o : c.options) longest = std::max(longest, o.text.size());
+    const char* picture = longest > kNarrowButtonText ? "sys_sw2" : "sys_sw";
+    if (!linked::LoadPicture(e, picture, c.button)) {
+        // Without the picture the options are still shown and picked, on a box as wide as
+        // their text.
+        std::fprintf(stderr, "tavrin: the choice button picture %s is missing\n", picture);
+        c.button.Clear();
+    }
+    c.boxWidth = c.button.Empty()
+                     ? kTextLineStep * static_cast<int>(longest) + kFallbackButtonPad
+                     : c.button.Width();
+    c.boxLeft = (kScreenWidth - c.boxWidth) / 2;
+    c.dimmedLast = sel2 && !e.vars.F[100] && n > 0;
+    GlyphState& glyphs = linked::Glyphs(e);
+    for (int i = 0; i < n; ++i) {
+        const int top = c.boxTop + kOptionPitch * i;
+        BlendButton(c.button, c.boxLeft, top, frame);
+        BlendButton(c.button, c.boxLeft, top, c.highlight);
+        const std::string& text = c.options[static_cast<size_t>(i)].text;
+        const int x0 = (c.boxWidth - kTextLineStep * static_cast<int>(text.size())) / 2 - kTextIndent;
+        const bool locked = c.dimmedLast && i == n - 1;
+        DrawTextLine(glyphs, text, c.boxLeft + x0, locked ? kColourLocked : kColourText, frame,
+                     top + kTextTop);
+        DrawTextLine(glyphs, text, c.boxLeft + x0, locked ? kColourLocked : kColourHighlight,
+                     c.highlight, top + kTextTop);
+    }
+    c.count = c.dimmedLast ? n - 1 : n;
+    ShowFrame(e);
+}
+
+void DrawTextModeOptions(TForm1& e, int hovered) {
+    ChoiceState& c = e.choice;
+    Surface& frame = linked::FrameSurface(e);
+    CopySurface(linked::PrevFrameSurface(e), frame);
+    GlyphState& glyphs = linked::Glyphs(e);
+    const int n = static_cast<int>(c.options.size());
+    for (int i = 0; i < n; ++i) {
+        const ChoiceOption& o = c.options[static_cast<size_t>(i)];
+        int colour = i + 1 == hovered ? kColourText : kColourOther;
+        if (c.dimmedLast && i == n - 1) colour = kColourLocked;
+        SetTextColour(glyphs, colour);
+        const std::string_view text = o.text;
+        for (size_t pos = 0; pos < text.size();) {
+            const size_t bytes = PrepareChar(glyphs, text.substr(pos));
+            DrawChar(glyphs, frame, o.rect.left + kTextModeTextInset + kTextModeCell * static_cast<int>(pos),
+                     o.rect.top + kTextModeTextInset);
+            pos += std::max<size_t>(bytes, 1);
+        }
+    }
+    ShowFrame(e);
+}
+
+void Jump(TForm1& e, int target) {
+    e.script.readPosition = target;
+    e.vars.S[10] = 0;
+    e.script.needNextLine = true;
+}
+
+void Blink(TForm1& e, int option, int times) {
+    ChoiceState& c = e.choice;
+    const int top = c.boxTop + kOptionPitch * (option - 1);
+    e.modes.ModalBusy = true;
+    for (int k = 0; k < times; ++k) {
+        CopyBand(e, k % 2 == 0 ? linked::FrameSurface(e) : c.highlight, top);
+        e.platform.Refresh();
+        e.platform.PumpMessages();
+        e.platform.Sleep(kBlinkMs);
+    }
+    e.modes.ModalBusy = false;
+}
+
+void PlayDecideSound(TForm1& e) {
+    const std::string_view sound = e.vars.StringSlot(8);
+    if (!sound.empty()) {
+        linked::PlayByName(e, sound);
+    } else {
+        linked::SystemSoundPlay(e, "SSE01");
+    }
+}
+
+bool Pickable(const TForm1& e, int h) {
+    const ChoiceState& c = e.choice;
+    const int n = static_cast<int>(c.options.size());
+    if (h < 1 || h > n) return false;
+    switch (e.modes.ChoiceMode) {
+        case 1:
+            return h <= c.count;
+        case 2:
+            return !(c.dimmedLast && h == n);
+        case 4:
+            return c.options[static_cast<size_t>(h - 1)].enabled;
+        default:
+            return false;
+    }
+}
+
+void Decide(TForm1& e, bool replay) {
+    ChoiceState& c = e.choice;
+    Modes& m = e.modes;
+    const int h = c.hover;
+    if (!Pickable(e, h)) return;
+    PlayDecideSound(e);
+    auto& S = e.vars.S;
+    // A replayed pick is already in the record.
+    if (S[151] == 1 && !replay) {
+        if (S[152] >= 0 && S[152] < kNavigationRecordSize) {
+            c.record[static_cast<size_t>(S[152])] = static_cast<uint8_t>(h);
+        }
+        S[152] = static_cast<int32_t>(static_cast<uint32_t>(S[152]) + 1u);
+    }
+    const ChoiceOption picked = c.options[static_cast<size_t>(h - 1)];
+    switch (m.ChoiceMode) {
+        case 1:
+            Blink(e, h, replay ? kReplayBlinks : kBlinks);
+            S[15] = 0;
+            m.ChoiceMode = 0;
+            CopySurface(linked::PrevFrameSurface(e), linked::FrameSurface(e));
+            ShowFrame(e);
+            if (m.MessageWindowState != 0) linked::NewPage(e);
+            break;
+        case 2:
+            S[15] = 0;
+            linked::NewPage(e);
+            m.ChoiceMode = 0;
+            break;
+        case 4: {
+            const ChoiceRect& r = picked.rect;
+            if (S[15] != 0) {
+                const Surface& second = linked::WorkSurface(e);
+                CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         e.platform.PaintBox(), r.left, r.top);
+                CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         linked::FrameSurface(e), r.left, r.top);
+                e.platform.Refresh();
+            } else if (S[150] == 0) {
+                linked::UpdateScreen(e, 0);
+            }
+            S[15] = 0;
+            m.ChoiceMode = 0;
+            break;
+        }
+        default:
+            return;
+    }
+    ClearChoice(e);
+    Jump(e, picked.target);
+}
+
+// Auto-navigation replay picks the recorded option without input.
+void ReplayPick(TForm1& e) {
+    auto& S = e.vars.S;
+    if (S[151] != 2) return;
+    const int at = S[153];
+    const int h = at >= 0 && at < kNavigationRecordSize ? e.choice.record[static_cast<size_t>(at)] : 0;
+    S[153] = static_cast<int32_t>(static_cast<uint32_t>(S[153]) + 1u);
+    if (S[153] >= S[152]) {
+        S[151] = 1;
+        S[152] = S[153];
+        if (auto* b = FindToolbarControl(e.toolbar, "SpeedButton6")) b->visible = false;
+        RefreshToolbar(e);
+    }
+    e.choice.hover = h;
+    Decide(e, true);
+}
+
+}  // namespace
+
+void SelectCommand(TForm1& e, bool sel2) {
+    Modes& m = e.modes;
+    e.vars.S[54] = sel2 ? 1 : 0;
+    if (m.SkipState == 3) linked::RestorePictures(e);
+    StopSkipAndAuto(e, false);
+    if (m.SkipState == 3) {
+        linked::RestorePictures(e);
+        linked::UpdateScreen(e, 0);
+        linked::ClearPageBlank(e);
+    }
+    e.script.needNextLine = true;
+
+    ChoiceState& c = e.choice;
+    linked::SystemSoundPlay(e, "SSE02");
+    m.ModalBusy = true;
+    const bool textMode = e.vars.S[150] != 0;
+    m.ChoiceMode = textMode ? 2 : 1;
+    OptionGroup group = ReadSelectOptions(
+        e.script.Main(), e.script.readPosition,
+        [&](std::string_view condition) { return linked::EvalCondition(e, condition); },
+        [&](int slot) { return std::string(e.vars.StringSlot(slot)); });
+    c.options = std::move(group.options);
+    c.continuation = group.continuation;
+    c.count = static_cast<int>(c.options.size());
+    c.dimmedLast = false;
+    if (textMode) {
+        PlaceTextModeRows(c.options, linked::TextRow(e));
+        CopySurface(linked::FrameSurface(e), linked::PrevFrameSurface(e));
+        c.dimmedLast = sel2 && !e.vars.F[100] && !c.options.empty();
+    } else {
+        DrawChoiceBox(e, sel2);
+    }
+    c.hover = -1;
+    const Point p = e.input.lastPointer;
+    ChoiceHover(e, p.x, p.y);
+    m.ModalBusy = false;
+    ReplayPick(e);
+    linked::AutoSaveAtChoice(e);
+}
+
+void ClickmapCommand(TForm1& e, std::string_view name) {
+    Modes& m = e.modes;
+    if (m.SkipState == 3) linked::RestorePictures(e);
+    StopSkipAndAuto(e, false);
+    ChoiceState& c = e.choice;
+    const bool loaded = LoadScript(e, "map", ScriptTarget::Aux);
+    c.options = loaded ? ReadClickMap(e.script.Aux(), name) : std::vector<ChoiceOption>{};
+    const ScriptBytes script = e.script.Main();
+    c.continuation = FindLineStart(script, e.script.readPosition, '}');
+    if (c.options.empty()) {
+        // Nothing to click: the game goes on after the group rather than wait for ever.
+        std::fprintf(stderr, "tavrin: click map %s is not defined\n",
+                     Cp932ToUtf8(std::string(name)).c_str());
+        ClearChoice(e);
+        e.script.readPosition = c.continuation;
+        e.script.needNextLine = true;
+        return;
+    }
+    FontRasteriser& font = LabelFont(e);
+    for (ChoiceOption& o : c.options) {
+        o.label = LabelBox(o.rect, font.MeasureText(o.text));
+        o.enabled = false;  // until its block is found below
+    }
+    m.ChoiceMode = 4;
+    c.hover = 0;
+    c.count = static_cast<int>(c.options.size());
+    c.dimmedLast = false;
+    int pos = e.script.readPosition;
+    for (size_t i = 0; i < static_cast<size_t>(kMaxOptions); ++i) {
+        const int j = FindLineStart(script, pos, '{');
+        if (j >= c.continuation) break;
+        pos = NextLine(script, j);
+        if (i >= c.options.size()) continue;
+        ChoiceOption& o = c.options[i];
+        const MapOptionLine line = SplitOptionLine(TextAt(script, j + 1));
+        if (!line.condition.empty() && !linked::EvalCondition(e, line.condition)) continue;
+        o.enabled = true;
+        o.target = pos;
+        if (!line.text.empty()) {
+            o.text = line.text.substr(0, kOptionTextSize);
+            o.label = LabelBox(o.rect, font.MeasureText(o.text));
+        }
+    }
+    e.script.needNextLine = true;
+    const Point p = e.input.lastPointer;
+    ClickmapHover(e, p.x, p.y);
+}
+
+void RecCommand(TForm1& e) {
+    e.vars.F.reset();
+    e.vars.V.fill(0);
+    e.choice.navigationStart = e.script.lastLoadedName;
+    auto& S = e.vars.S;
+    if (S[151] == 2) {
+        S[153] = 0;
+    } else {
+        S[151] = 1;
+        S[152] = 0;
+        S[153] = 0;
+    }
+}
+
+void ChoiceHover(TForm1& e, int x, int y) {
+    ChoiceState& c = e.choice;
+    const int mode = e.modes.ChoiceMode;
+    int index = 0;
+    if (mode == 1) {
+        index = BoxOptionAt(c.boxLeft, c.boxTop, c.boxWidth, c.count, x, y);
+    } else if (mode == 2) {
+        for (size_t i = 0; i < c.options.size(); ++i) {
+            if (c.options[i].rect.StrictlyContains(x, y)) {
+                index = static_cast<int>(i) + 1;
+                break;
+            }
+        }
+    } else {
+        return;
+    }
+    if (index == c.hover) return;
+    if (mode == 1) {
+        for (int i = 0; i < static_cast<int>(c.options.size()); ++i) {
+            CopyBand(e, i + 1 == index ? c.highlight : linked::FrameSurface(e),
+                     c.boxTop + kOptionPitch * i);
+        }
+        e.platform.Refresh();
+    } else {
+        DrawTextModeOptions(e, index);
+    }
+    c.hover = index;
+}
+
+void ClickmapHover(TForm1& e, int x, int y) {
+    ChoiceState& c = e.choice;
+    int index = 0;
+    for (size_t i = 0; i < c.options.size(); ++i) {
+        if (c.options[i].enabled && c.options[i].rect.StrictlyContains(x, y)) {
+            index = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    if (index == c.hover) return;
+    Surface& pb = e.platform.PaintBox();
+    const Surface& frame = linked::FrameSurface(e);
+    if (c.hover > 0 && c.hover <= static_cast<int>(c.options.size())) {
+        const ChoiceOption& old = c.options[static_cast<size_t>(c.hover - 1)];
+        const ChoiceRect& r = old.rect;
+        const ChoiceRect& l = old.label;
+        if (!old.text.empty() && old.text[0] == '*') {
+            CopyRect(frame, r.left, r.top, r.right - r.left, r.bottom - r.top, pb, r.left, r.top);
+        } else if (old.text.empty() || old.text[0] != '@') {
+            CopyRect(frame, l.left, l.top, l.right - l.left, kLabelHeight, pb, l.left, l.top);
+        }
+    }
+    if (index > 0) {
+        const ChoiceOption& now = c.options[static_cast<size_t>(index - 1)];
+        const std::string_view sound = e.vars.StringSlot(7);
+        if (!sound.empty()) linked::PlayByName(e, sound);
+        const ChoiceRect& r = now.rect;
+        const ChoiceRect& l = now.label;
+        if (!now.text.empty() && now.text[0] == '*') {
+            CopyRect(linked::PartsSheet(e), r.left, r.top, r.right - r.left, r.bottom - r.top, pb,
+                     r.left, r.top);
+        } else if (now.text.empty() || now.text[0] != '@') {
+            Surface strip(std::max(l.right - l.left, 0), kLabelHeight);
+            CopyRect(frame, l.left, l.top, strip.Width(), kLabelHeight, strip, 0, 0);
+            ShadeLabelStrip(strip);
+            LabelFont(e).DrawText(strip, kLabelTextX, kLabelTextY, now.text, {255, 255, 255});
+            CopyRect(strip, 0, 0, strip.Width(), kLabelHeight, pb, l.left, l.top);
+        }
+    }
+    e.platform.Refresh();
+    c.hover = index;
+}
+
+void ChoiceDecide(TForm1& e, MouseButton button) {
+    if (e.modes.ChoiceMode == 6) {
+        linked::SelectionTreeDecide(e, button == MouseButton::Right);
+        return;
+    }
+    Decide(e, false);
+}
+
+void ChoiceKeyMove(TForm1& e, bool up) {
+    ChoiceState& c = e.choice;
+    const int n = c.count;
+    if (e.modes.ChoiceMode != 1 || n <= 0) return;
+    const int h = c.hover;
+    int option = 0;
+    if (up) {
+        option = h < 2 || h > n ? 1 : h - 1;
+    } else {
+        option = h <= 0 || h >= n ? n : h + 1;
+    }
+    const Point p{c.boxLeft + c.boxWidth - kKeyPointerInsetX,
+                  c.boxTop + kKeyPointerY + kOptionPitch * (option - 1)};
+    e.platform.SetCursorPosition(p);
+    PBMouseMove(e, p.x, p.y);
+}
+
+void RemoveChoiceDisplay(TForm1& e) {
+    CopySurface(linked::PrevFrameSurface(e), linked::FrameSurface(e));
+    ShowFrame(e);
+}
+
+void ClearChoice(TForm1& e) {
+    ChoiceState& c = e.choice;
+    c.options.clear();
+    c.count = 0;
+    c.hover = 0;
+    c.dimmedLast = false;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,141 @@
+#include "shell/linked.h"
+
+#include "resources/picture_loader.h"
+#include "shell/engine.h"
+
+namespace tavrin::linked {
+
+Surface& FrameSurface(TForm1& e) {
+    return e.linked.FrameSurface;
+}
+Surface& PrevFrameSurface(TForm1& e) {
+    return e.linked.PrevFrameSurface;
+}
+Surface& WorkSurface(TForm1& e) {
+    return e.linked.WorkSurface;
+}
+Surface& PartsSheet(TForm1& e) {
+    return e.linked.PartsSheet;
+}
+
+bool LoadPicture(TForm1& e, std::string_view name, Surface& target) {
+    return LoadPictureFrom(e.archives, name, target);
+}
+
+void UpdateScreen(TForm1& e, int /*transition*/) {
+    Surface& pb = e.platform.PaintBox();
+    if (pb.Width() == e.linked.FrameSurface.Width() &&
+        pb.Height() == e.linked.FrameSurface.Height()) {
+        pb = e.linked.FrameSurface;
+    }
+    e.platform.Refresh();
+}
+
+void ResetWaitPeriod(TForm1& e) {
+    e.linked.periodBase = e.platform.TickCount();
+}
+
+int WaitPeriod(TForm1& e, int periodMs) {
+    e.platform.PumpMessages();
+    const uint32_t period = static_cast<uint32_t>(periodMs > 0 ? periodMs : 1);
+    const uint32_t elapsed = e.platform.TickCount() - e.linked.periodBase;
+    uint32_t n = 1;
+    if (elapsed < period) {
+        e.platform.Sleep(period - elapsed);
+    } else {
+        n = elapsed / period + 1;
+        e.platform.Sleep(n * period - elapsed);
+    }
+    e.linked.periodBase += n * period;
+    return static_cast<int>(n);
+}
+
+GlyphState& Glyphs(TForm1& e) {
+    if (!e.linked.glyphs) {
+        e.linked.glyphs = std::make_unique<GlyphState>();
+        ReconfigureFont(*e.linked.glyphs, FontSettingsOf(e));
+    }
+    return *e.linked.glyphs;
+}
+
+void NewPage(TForm1& e) {
+    e.linked.textRow = 0;
+}
+void SetFinishPage(TForm1& e) {
+    e.linked.FinishPage = true;
+}
+int WindowKind(TForm1& e) {
+    return e.linked.WindowKind;
+}
+int TextRow(TForm1& e) {
+    return e.linked.textRow;
+}
+void ClearPageBlank(TForm1&) {}
+void CloseMessageWindow(TForm1& e) {
+    e.modes.MessageWindowState = 0;
+}
+void HideMessageWindow(TForm1& e) {
+    if (e.modes.ScreenMode == 0) e.modes.ScreenMode = 1;
+}
+void RestoreMessageWindow(TForm1& e) {
+    if (e.modes.ScreenMode == 1) e.modes.ScreenMode = 0;
+}
+void RedrawQuickButtons(TForm1&) {}
+void QuickButtonHover(TForm1&, int, int) {}
+bool QuickButtonPress(TForm1&, int, int) {
+    return false;
+}
+void OpenBacklog(TForm1&) {}
+void CloseBacklog(TForm1& e) {
+    e.modes.BacklogOpen = false;
+}
+void BacklogHover(TForm1&, int, int) {}
+void BacklogClick(TForm1&, int, int) {}
+void BacklogScroll(TForm1&, int) {}
+void OpenPageHistory(TForm1&) {}
+void PageHistoryOlder(TForm1&) {}
+void PageHistoryNewer(TForm1&) {}
+void LeavePageHistory(TForm1& e) {
+    e.modes.ScreenMode = 0;
+}
+void StopScrollRoll(TForm1&) {}
+
+int32_t& SleepCountdown(TForm1& e) {
+    return e.linked.sleepCountdown;
+}
+void ClearCallStack(TForm1& e) {
+    e.linked.callDepth = 0;
+}
+bool EvalCondition(TForm1&, std::string_view) {
+    return true;
+}
+void FinishChoiceCleanup(TForm1&) {}
+
+void StopVoice(TForm1&) {}
+void SystemSoundPlay(TForm1&, std::string_view) {}
+void PlayByName(TForm1&, std::string_view) {}
+void StopMusic(TForm1&) {}
+void StopLoopSound(TForm1&) {}
+
+void RestorePictures(TForm1&) {}
+void AutoSaveAtChoice(TForm1&) {}
+void OpenSaveLoadScreen(TForm1&, int) {}
+void SaveLoadHover(TForm1&, int, int) {}
+void SaveLoadClick(TForm1&, int, int, bool) {}
+void SaveLoadMouseUp(TForm1&, int, int) {}
+void SaveIntoHoveredSlot(TForm1&) {}
+void RunSettingsDialog(TForm1&) {}
+
+void RemoveGlossaryHighlight(TForm1&) {}
+void GlossaryHover(TForm1&, int, int) {}
+void ViewerHover(TForm1&, int, int) {}
+void ViewerClick(TForm1&, int, int, bool) {}
+void RecollectionHover(TForm1&, int, int) {}
+void RecollectionClick(TForm1&, int, int, bool) {}
+void NextRecollectionScene(TForm1&) {}
+void EndReplay(TForm1&) {}
+void SelectionTreeHover(TForm1&, int, int) {}
+void SelectionTreeDecide(TForm1&, bool) {}
+void CloseSelectionTree(TForm1&) {}
+
+}  // namespace tavrin::linked
