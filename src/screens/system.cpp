@@ -292,7 +292,8 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
         e.platform.Refresh();
     };
     linked::ResetWaitPeriod(e);
-    for (int v = 0; v < 256; v += kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
+    for (int v = 0; v < 256;
+         v += kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
         showLevel(v);
     }
     DrawStrip(banner, pb, kNoticeTop);

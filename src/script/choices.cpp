@@ -79,7 +79,8 @@ std::vector<std::string_view> SplitCommas(std::string_view line) {
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
-        parts.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        parts.push_back(
+            line.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
@@ -200,9 +201,7 @@ std::vector<ChoiceOption> ReadClickMap(ScriptBytes mapScript, std::string_view n
         const std::vector<std::string_view> parts = SplitCommas(TextAt(mapScript, line));
         ChoiceOption o;
         o.text = std::string(parts[0].substr(0, kOptionTextSize));
-        auto number = [&](size_t n) {
-            return n < parts.size() ? ParseCoordinate(parts[n]) : 0;
-        };
+        auto number = [&](size_t n) { return n < parts.size() ? ParseCoordinate(parts[n]) : 0; };
         const int x1 = number(1), y1 = number(2), x2 = number(3), y2 = number(4);
         o.rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
         options.push_back(std::move(o));
@@ -307,9 +306,8 @@ void DrawChoiceBox(TForm1& e, bool sel2) {
         std::fprintf(stderr, "tavrin: the choice button picture %s is missing\n", picture);
         c.button.Clear();
     }
-    c.boxWidth = c.button.Empty()
-                     ? kTextLineStep * static_cast<int>(longest) + kFallbackButtonPad
-                     : c.button.Width();
+    c.boxWidth = c.button.Empty() ? kTextLineStep * static_cast<int>(longest) + kFallbackButtonPad
+                                  : c.button.Width();
     c.boxLeft = (kScreenWidth - c.boxWidth) / 2;
     c.dimmedLast = sel2 && !e.vars.F[100] && n > 0;
     GlyphState& glyphs = linked::Glyphs(e);
@@ -318,7 +316,8 @@ void DrawChoiceBox(TForm1& e, bool sel2) {
         BlendButton(c.button, c.boxLeft, top, frame);
         BlendButton(c.button, c.boxLeft, top, c.highlight);
         const std::string& text = c.options[static_cast<size_t>(i)].text;
-        const int x0 = (c.boxWidth - kTextLineStep * static_cast<int>(text.size())) / 2 - kTextIndent;
+        const int x0 =
+            (c.boxWidth - kTextLineStep * static_cast<int>(text.size())) / 2 - kTextIndent;
         const bool locked = c.dimmedLast && i == n - 1;
         DrawTextLine(glyphs, text, c.boxLeft + x0, locked ? kColourLocked : kColourText, frame,
                      top + kTextTop);
@@ -343,7 +342,8 @@ void DrawTextModeOptions(TForm1& e, int hovered) {
         const std::string_view text = o.text;
         for (size_t pos = 0; pos < text.size();) {
             const size_t bytes = PrepareChar(glyphs, text.substr(pos));
-            DrawChar(glyphs, frame, o.rect.left + kTextModeTextInset + kTextModeCell * static_cast<int>(pos),
+            DrawChar(glyphs, frame,
+                     o.rect.left + kTextModeTextInset + kTextModeCell * static_cast<int>(pos),
                      o.rect.top + kTextModeTextInset);
             pos += std::max<size_t>(bytes, 1);
         }
@@ -452,7 +452,8 @@ void ReplayPick(TForm1& e) {
     auto& S = e.vars.S;
     if (S[151] != 2) return;
     const int at = S[153];
-    const int h = at >= 0 && at < kNavigationRecordSize ? e.choice.record[static_cast<size_t>(at)] : 0;
+    const int h =
+        at >= 0 && at < kNavigationRecordSize ? e.choice.record[static_cast<size_t>(at)] : 0;
     S[153] = static_cast<int32_t>(static_cast<uint32_t>(S[153]) + 1u);
     if (S[153] >= S[152]) {
         S[151] = 1;

@@ -1,8 +1,8 @@
 #include "shell/events.h"
 
 #include "graphics/screen.h"
-#include "shell/engine.h"
 #include "screens/system.h"
+#include "shell/engine.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/startup.h"

@@ -51,26 +51,22 @@ int WaitPeriod(TForm1& e, int periodMs) {
 }
 
 GlyphState& Glyphs(TForm1& e) {
-    if (!e.linked.glyphs) {
-        e.linked.glyphs = std::make_unique<GlyphState>();
-        ReconfigureFont(*e.linked.glyphs, FontSettingsOf(e));
-    }
-    return *e.linked.glyphs;
+    return e.text.glyphs;
 }
 
-void NewPage(TForm1& e) {
-    e.linked.textRow = 0;
-}
+void NewPage(TForm1&) {}
 void SetFinishPage(TForm1& e) {
-    e.linked.FinishPage = true;
+    e.text.FinishPage = true;
 }
 int WindowKind(TForm1& e) {
-    return e.linked.WindowKind;
+    return e.text.WindowKind;
 }
 int TextRow(TForm1& e) {
-    return e.linked.textRow;
+    return e.text.page.row;
 }
-void ClearPageBlank(TForm1&) {}
+void ClearPageBlank(TForm1& e) {
+    e.text.page.pageBlank = false;
+}
 void CloseMessageWindow(TForm1& e) {
     e.modes.MessageWindowState = 0;
 }
@@ -85,7 +81,9 @@ void QuickButtonHover(TForm1&, int, int) {}
 bool QuickButtonPress(TForm1&, int, int) {
     return false;
 }
-void OpenBacklog(TForm1&) {}
+void OpenBacklog(TForm1& e) {
+    ++e.linked.backlogRequests;
+}
 void CloseBacklog(TForm1& e) {
     e.modes.BacklogOpen = false;
 }

@@ -21,13 +21,10 @@ struct LinkedState {
     Surface PrevFrameSurface{800, 600};
     Surface WorkSurface{800, 600};
     Surface PartsSheet{800, 600};
-    std::unique_ptr<GlyphState> glyphs;
     uint32_t periodBase = 0;
     int32_t sleepCountdown = 0;
-    bool FinishPage = false;
-    int WindowKind = 0;
-    int textRow = 0;
     int callDepth = 0;
+    int backlogRequests = 0;  // the backlog was asked to open
 };
 
 namespace linked {

@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+#include "script/choices.h"
+#include "shell/state_dump.h"
+#include "text/sjis.h"
+
+namespace tavrin::testing {
+namespace {
+
+// Script bytes from text whose lines end with '\n'.
+std::vector<uint8_t> Lines(std::string_view text) {
+    std::vector<uint8_t> out(text.begin(), text.end());
+    for (uint8_t& b : out) {
+        if (b == '\n') b = 0;
+    }
+    return out;
+}
+
+struct OptionsCase {
+    const char* name;
+    std::string script;
+    std::vector<std::string> texts;
+    std::vector<int> targets;
+    int continuation;
+};
+
+std::string Repeat(char c, size_t n) {
+    return std::string(n, c);
+}
+
+std::string ManyOptions(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "{o\n";
+    return s + "}\n";
+}
+
+class SelectOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(SelectOptions, AreReadFromTheGroup) {
+    const OptionsCase& c = GetParam();
+    const auto bytes = Lines(c.script);
+    const OptionGroup g = ReadSelectOptions(
+        bytes, 0, [](std::string_view cond) { return cond.substr(0, 2) == "(T"; },
+        [](int slot) { return "slot" + std::to_string(slot); });
+    std::vector<std::string> texts;
+    std::vector<int> targets;
+    for (const ChoiceOption& o : g.options) {
+        texts.push_back(o.text);
+        targets.push_back(o.target);
+    }
+    EXPECT_EQ(texts, c.texts);
+    if (!c.targets.empty()) {
+        EXPECT_EQ(targets, c.targets);
+    }
+    EXPECT_EQ(g.continuation, c.continuation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, SelectOptions,
+    ::testing::Values(
+        OptionsCase{"plain", "{A\nx\n{B\ny\n}\n", {"A", "B"}, {3, 8}, 10},
+        OptionsCase{
+            "failed_condition_takes_no_number", "{A\n{(F)B\n{C\n}\n", {"A", "C"}, {3, 12}, 12},
+        OptionsCase{"condition_text_is_cut_out", "{pre(T1)post\n}\n", {"prepost"}, {13}, 13},
+        OptionsCase{"slot_text_block_starts_on_its_own_line", "{$3\nbody\n}\n", {"slot3"}, {3}, 9},
+        OptionsCase{"slot_without_digit_is_slot_0", "{$x\n}\n", {"slot0"}, {3}, 4},
+        OptionsCase{"text_of_64_bytes", "{" + Repeat('x', 64) + "\n}\n", {Repeat('x', 64)}, {}, 66},
+        OptionsCase{
+            "text_past_64_bytes_is_dropped", "{" + Repeat('x', 65) + "\n{B\n}\n", {"B"}, {}, 70},
+        OptionsCase{"at_most_32", ManyOptions(33), std::vector<std::string>(32, "o"), {}, 99},
+        OptionsCase{"unclosed_group_ends_at_the_script_end", "{A\n{B", {"A", "B"}, {3, 5}, 5},
+        OptionsCase{"no_options", "}\n", {}, {}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClickMapDefinition, IsReadAfterItsLabelWithCoordinatesInOrder) {
+    const auto map = Lines(
+        ":hall\n1\nx,0,0,1,1\n:Room\n3\n*door,200,300,100,100\n@spot,1,2,3,4\nshelf, 5 ,6,"
+        "-7,8\n");
+    const std::vector<ChoiceOption> options = ReadClickMap(map, "room");
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_EQ(options[0].text, "*door");
+    EXPECT_EQ(options[0].rect, (ChoiceRect{100, 100, 200, 300}));
+    EXPECT_EQ(options[1].rect, (ChoiceRect{1, 2, 3, 4}));
+    EXPECT_EQ(options[2].text, "shelf");
+    EXPECT_EQ(options[2].rect, (ChoiceRect{-7, 6, 5, 8}));
+    EXPECT_TRUE(ReadClickMap(map, "cellar").empty());
+    // A count beyond the lines there are reads what there is.
+    EXPECT_EQ(ReadClickMap(Lines(":a\n9\nx,1,1,2,2\n"), "a").size(), 1u);
+}
+
+TEST(ClickMapLabels, AreCentredInTheirArea) {
+    EXPECT_EQ(LabelBox({100, 100, 300, 200}, 40), (ChoiceRect{164, 138, 236, 162}));
+    EXPECT_EQ(LabelBox({0, 0, 10, 10}, 40), (ChoiceRect{-31, -7, 41, 17}));
+}
+
+TEST(ClickMapLabels, StripIsShadedWithSoftEnds) {
+    Surface strip(40, 24);
+    strip.Fill(100, 60, 20);
+    ShadeLabelStrip(strip);
+    struct Px {
+        int x;
+        uint8_t b, g, r;
+    };
+    const Px px[] = {{0, 100, 60, 20},  {1, 104, 58, 19},  {15, 173, 31, 10}, {16, 178, 30, 10},
+                     {23, 178, 30, 10}, {24, 170, 30, 10}, {25, 165, 31, 10}, {39, 96, 58, 19}};
+    for (const Px& p : px) {
+        const uint8_t* q = strip.Row(5) + 3 * p.x;
+        EXPECT_EQ(q[0], p.b) << p.x;
+        EXPECT_EQ(q[1], p.g) << p.x;
+        EXPECT_EQ(q[2], p.r) << p.x;
+    }
+}
+
+TEST(ChoiceBox, HitsRowsOnlyInsideTheBox) {
+    struct Case {
+        int x, y, option;
+    };
+    const Case cases[] = {{201, 116, 1}, {300, 164, 1}, {300, 165, 2}, {599, 264, 3},
+                          {200, 150, 0}, {600, 150, 0}, {300, 115, 0}, {300, 265, 0}};
+    for (const Case& c : cases) EXPECT_EQ(BoxOptionAt(200, 115, 400, 3, c.x, c.y), c.option);
+}
+
+TEST(TextModeRows, FollowTheTextRows) {
+    std::vector<ChoiceOption> options(2);
+    options[0].text = "abc";
+    options[1].text = Sjis("はい");
+    PlaceTextModeRows(options, 2);
+    EXPECT_EQ(options[0].rect, (ChoiceRect{20, 108, 90, 138}));
+    EXPECT_EQ(options[1].rect, (ChoiceRect{20, 146, 104, 176}));
+}
+
+constexpr char kTwoWay[] =
+    "select\n"
+    "{東へ行く\n"
+    "east\n"
+    "{西へ行く\n"
+    "west\n"
+    "}\n"
+    "after\n";
+
+TEST(Select, BuildsTheBoxOverTheSceneAndWaits) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    g.RunSelect();
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+    EXPECT_FALSE(e.modes.ModalBusy);
+    EXPECT_EQ(e.choice.boxTop, 140);
+    EXPECT_EQ(e.choice.boxWidth, kNarrowButton);
+    EXPECT_EQ(e.choice.boxLeft, 200);
+    EXPECT_EQ(e.choice.hover, 0);
+    const auto dump = BuildStateDump(e);
+    EXPECT_EQ(dump["choice"]["options"], (nlohmann::json{"東へ行く", "西へ行く"}));
+    EXPECT_EQ(dump["choice"]["hover"], 0);
+    // The picture under the box is kept for when the choice is gone.
+    EXPECT_TRUE(linked::PrevFrameSurface(e) == testpics::DrawnBackground(800, 600));
+}
+
+TEST(Select, TextsLongerThan27BytesSwitchTheWholeBoxToTheWideButton) {
+    struct Case {
+        size_t length;
+        int width;
+    };
+    for (const Case c : {Case{27, kNarrowButton}, Case{28, kWideButton}}) {
+        PlayGame g;
+        TForm1& e = g.Start("select\n{a\n{" + std::string(c.length, 'x') + "\n}\n");
+        g.RunSelect();
+        EXPECT_EQ(e.choice.boxWidth, c.width) << c.length;
+        EXPECT_EQ(e.choice.boxLeft, (800 - c.width) / 2);
+    }
+}
+
+TEST(Select, PickingBlinksTheRowThenJumpsIntoTheBlock) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    g.RunSelect();
+    const uint32_t t0 = g.P().TickCount();
+    g.Click(300, 200);
+    EXPECT_EQ(g.P().TickCount() - t0, 400u);  // four blinks, 100 ms apart
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
+    EXPECT_TRUE(e.script.needNextLine);
+    EXPECT_TRUE(e.platform.PaintBox() == testpics::DrawnBackground(800, 600));
+    EXPECT_TRUE(e.choice.options.empty());
+}
+
+TEST(Select, ASecondClickWithinTenIdleRoundsPicksNothing) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    e.modes.WaitKind = 1;
+    g.Click(300, 150);
+    g.RunSelect();
+    g.IdleRounds(9);
+    g.Click(300, 150);
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+    // That click started the count again.
+    g.IdleRounds(9);
+    g.Click(300, 150);
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+    g.IdleRounds(10);
+    g.Click(300, 150);
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "east");
+}
+
+TEST(Sel2, TheLastOptionIsLockedUntilF100IsSet) {
+    for (const bool f100 : {false, true}) {
+        PlayGame g;
+        TForm1& e = g.Start(kTwoWay);
+        e.vars.F[100] = f100;
+        g.RunSelect(true);
+        EXPECT_EQ(e.vars.S[54], 1);
+        EXPECT_EQ(e.choice.count, f100 ? 2 : 1);
+        g.Move(300, 200);
+        EXPECT_EQ(e.choice.hover, f100 ? 2 : 0);
+        g.Click(300, 200);
+        EXPECT_EQ(e.modes.ChoiceMode, f100 ? 0 : 1) << f100;
+    }
+}
+
+TEST(Select, HoverAndTheKeyboardMoveThePointerOverTheOptions) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    g.RunSelect();
+    struct Step {
+        Key key;
+        int hover;
+    };
+    // From no option, Down goes to the last one.
+    const Step steps[] = {{Key::Down, 2}, {Key::Down, 2}, {Key::Up, 1},  {Key::Up, 1},
+                          {Key::Down, 2}, {Key::Up, 1},   {Key::Down, 2}};
+    for (const Step& s : steps) {
+        g.Press(s.key, 0);
+        EXPECT_EQ(e.choice.hover, s.hover);
+        EXPECT_EQ(g.P().CursorPosition(),
+                  (Point{200 + kNarrowButton - 7, 140 + 31 + 50 * (s.hover - 1)}));
+    }
+    g.Press(Key::Return, kCharReturn);
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
+}
+
+TEST(Select, AHoveredOptionMatchesTheGoldenPicture) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    g.RunSelect();
+    g.Move(300, 160);
+    EXPECT_EQ(e.choice.hover, 1);
+    ExpectScreenMatchesGolden(e.platform.PaintBox(), "choice_box_hovered");
+    g.Move(10, 10);
+    EXPECT_TRUE(e.platform.PaintBox() == linked::FrameSurface(e));
+}
+
+TEST(Select, BreakOnSelectStopsAutoModeWhenAChoiceComes) {
+    for (const char* breakOn : {"0", "1"}) {
+        PlayGame g;
+        g.game.Setting("BreakonSelect", breakOn);
+        TForm1& e = g.Start(kTwoWay);
+        e.vars.S[26] = 4;
+        g.RunSelect();
+        EXPECT_EQ(e.vars.S[26], breakOn[0] == '1' ? 0 : 4) << breakOn;
+    }
+}
+
+TEST(AutoNavigation, RecordsPicksAndReplaysThemWithoutInput) {
+    PlayGame g;
+    TForm1& e = g.Start(std::string("rec\n") + kTwoWay);
+    ASSERT_TRUE(FetchNextLine(e.script));
+    e.vars.V[5] = 9;
+    RecCommand(e);
+    EXPECT_EQ(e.vars.V[5], 0);
+    EXPECT_EQ(e.vars.S[151], 1);
+    g.RunSelect();
+    g.Click(300, 200);
+    EXPECT_EQ(e.vars.S[152], 1);
+    EXPECT_EQ(e.choice.record[0], 2);
+
+    // Replay the record from the start.
+    e.vars.S[151] = 2;
+    e.script.readPosition = OffsetAfterLine(e, "rec");
+    RecCommand(e);
+    EXPECT_EQ(e.vars.S[153], 0);
+    const uint32_t t0 = g.P().TickCount();
+    g.RunSelect();
+    EXPECT_EQ(g.P().TickCount() - t0, 1400u);  // fourteen blinks
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
+    // The record ran out: recording goes on after it, and the replayed pick is not recorded
+    // twice.
+    EXPECT_EQ(e.vars.S[151], 1);
+    EXPECT_EQ(e.vars.S[152], 1);
+    EXPECT_EQ(e.vars.S[153], 1);
+    EXPECT_EQ(e.choice.record[1], 0);
+}
+
+TEST(AutoNavigation, AnImpossibleRecordedPickLeavesTheChoiceToThePlayer) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    e.vars.S[151] = 2;
+    e.vars.S[152] = 1;
+    e.choice.record[0] = 7;
+    g.RunSelect();
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+    EXPECT_EQ(e.vars.S[151], 1);
+}
+
+TEST(Select, FullScreenTextModeShowsRowsAtTheTextCursor) {
+    PlayGame g;
+    TForm1& e = g.Start(kTwoWay);
+    e.vars.S[150] = 1;
+    e.text.page.row = 2;
+    g.RunSelect(true);
+    EXPECT_EQ(e.modes.ChoiceMode, 2);
+    ASSERT_EQ(e.choice.options.size(), 2u);
+    EXPECT_EQ(e.choice.options[0].rect, (ChoiceRect{20, 108, 20 + 14 * 8 + 28, 138}));
+    g.Move(30, 160);
+    EXPECT_EQ(e.choice.hover, 2);
+    // The locked last option of a "sel2" choice can be pointed at but not picked.
+    g.Click(30, 160);
+    EXPECT_EQ(e.modes.ChoiceMode, 2);
+    g.IdleRounds(10);
+    g.Click(30, 120);
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "east");
+}
+
+TEST(Select, AnOptionFromAStringSlotStartsWithAnEmptyLine) {
+    PlayGame g;
+    TForm1& e = g.Start("select\n{$4\nblock\n{other\n}\n");
+    e.vars.SetStringSlot(4, Sjis("名前の道"));
+    g.RunSelect();
+    EXPECT_EQ(e.choice.options[0].text, Sjis("名前の道"));
+    g.Click(300, 150);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "");
+}
+
+TEST(Select, AGroupWithoutOptionsWaits) {
+    PlayGame g;
+    TForm1& e = g.Start("select\n}\n");
+    g.RunSelect();
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+    g.Press(Key::Down, 0);
+    g.Click(400, 190);
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
+}
+
+class ClickMap : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g.game.Script("map",
+                      ":room\n4\n*door,100,100,200,300\n@spot,300,100,400,200\n本棚,500,100,700,"
+                      "400\nlast,0,500,100,590\n");
+        e = &g.Start("clickmap room\n{\ndoor\n{\nspot\n{本を読む\nshelf\n}\nafter\n");
+        linked::PartsSheet(*e).Fill(0, 0, 255);
+        ASSERT_TRUE(FetchNextLine(e->script));
+        ClickmapCommand(*e, "room");
+    }
+    PlayGame g;
+    TForm1* e = nullptr;
+};
+
+TEST_F(ClickMap, ReadsTheMapAndTheGroupLabelsReplacingMapLabels) {
+    EXPECT_EQ(e->modes.ChoiceMode, 4);
+    ASSERT_EQ(e->choice.options.size(), 4u);
+    EXPECT_EQ(e->choice.options[0].text, "*door");
+    EXPECT_EQ(e->choice.options[2].text, Sjis("本を読む"));
+    // An area without a block in the group cannot be picked.
+    EXPECT_FALSE(e->choice.options[3].enabled);
+    g.Move(50, 550);
+    EXPECT_EQ(e->choice.hover, 0);
+}
+
+TEST_F(ClickMap, HoverShowsPartsPicturesAndLabelsAndPutsTheSceneBack) {
+    const Surface& frame = linked::FrameSurface(*e);
+    Surface& pb = e->platform.PaintBox();
+    g.Move(150, 200);
+    EXPECT_EQ(e->choice.hover, 1);
+    EXPECT_EQ(pb.Row(150)[3 * 150 + 2], 255);
+    EXPECT_EQ(pb.Row(99)[3 * 150 + 2], frame.Row(99)[3 * 150 + 2]);
+    g.Move(350, 150);  // an invisible hot spot
+    EXPECT_EQ(e->choice.hover, 2);
+    EXPECT_TRUE(pb == frame);
+    g.Move(600, 250);
+    EXPECT_EQ(e->choice.hover, 3);
+    const ChoiceRect label = e->choice.options[2].label;
+    const uint8_t* under = frame.Row(label.top + 1) + 3 * (label.left + 20);
+    const uint8_t* shown = pb.Row(label.top + 1) + 3 * (label.left + 20);
+    EXPECT_EQ(shown[0], under[0] / 2 + 128);
+    EXPECT_EQ(shown[1], under[1] / 2);
+    EXPECT_EQ(shown[2], under[2] / 2);
+    g.Move(10, 10);
+    EXPECT_EQ(e->choice.hover, 0);
+    EXPECT_TRUE(pb == frame);
+}
+
+TEST_F(ClickMap, EitherButtonPicksTheAreaUnderThePointer) {
+    g.Click(450, 450, MouseButton::Right);
+    EXPECT_EQ(e->modes.ChoiceMode, 4);
+    g.Click(600, 250, MouseButton::Right);
+    EXPECT_EQ(e->modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e->script.Main(), e->script.readPosition), "shelf");
+}
+
+TEST(ClickMapMissing, AnUndefinedMapGoesOnAfterTheGroup) {
+    PlayGame g;
+    g.game.Script("map", ":other\n1\nx,1,1,9,9\n");
+    TForm1& e = g.Start("clickmap room\n{\nblock\n}\nafter\n");
+    ASSERT_TRUE(FetchNextLine(e.script));
+    ::testing::internal::CaptureStderr();
+    ClickmapCommand(e, "room");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(e.modes.ChoiceMode, 0);
+    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "}");
+}
+
+}  // namespace
+}  // namespace tavrin::testing

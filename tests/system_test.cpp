@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "play_fixture.h"
+#include "screens/system.h"
+#include "screens/toolbar.h"
+#include "text/sjis.h"
+
+namespace tavrin::testing {
+namespace {
+
+Surface Flat(int width, int height, uint8_t v) {
+    Surface s(width, height);
+    s.Fill(v, v, v);
+    return s;
+}
+
+TEST(ConfirmStrip, DarkensTowardsTheMiddle) {
+    struct Row {
+        int y;
+        unsigned factor;
+    };
+    const Row rows[] = {{0, 255}, {1, 243}, {15, 75},  {16, 63}, {50, 63},
+                        {71, 63}, {72, 75}, {86, 243}, {87, 255}};
+    Surface strip = Flat(800, kConfirmHeight, 200);
+    DarkenConfirmStrip(strip);
+    for (const Row& r : rows) {
+        const uint8_t expected = static_cast<uint8_t>((200 * r.factor) >> 8);
+        EXPECT_EQ(strip.Row(r.y)[0], expected) << "row " << r.y;
+        EXPECT_EQ(strip.Row(r.y)[3 * 799 + 2], expected) << "row " << r.y;
+    }
+}
+
+TEST(NoticeBanner, TintsTowardsDarkBlue) {
+    struct Row {
+        int y;
+        unsigned level;
+    };
+    const Row rows[] = {{0, 0}, {3, 60}, {7, 140}, {8, 160}, {43, 160}, {44, 140}, {51, 0}};
+    Surface banner = Flat(800, kNoticeHeight, 100);
+    TintNoticeBanner(banner);
+    for (const Row& r : rows) {
+        const uint8_t* p = banner.Row(r.y) + 3 * 400;
+        EXPECT_EQ(p[0], (r.level * 128 + (256 - r.level) * 100) >> 8) << "row " << r.y;
+        EXPECT_EQ(p[1], (r.level * 64 + (256 - r.level) * 100) >> 8) << "row " << r.y;
+        EXPECT_EQ(p[2], ((256 - r.level) * 100) >> 8) << "row " << r.y;
+    }
+}
+
+TEST(ShowNotice, FadesOnScreenAndGivesTheStripBackByteForByte) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    const Surface before = e.platform.PaintBox();
+    const uint32_t t0 = g.P().TickCount();
+    ShowNotice(e, Sjis("セーブしました"), 500);
+    EXPECT_GE(g.P().TickCount() - t0, 500u);
+    EXPECT_TRUE(e.platform.PaintBox() == before);
+    EXPECT_FALSE(e.system.ToolbarLock);
+    EXPECT_TRUE(g.P().Toolbar().enabled);
+}
+
+struct AnswerCase {
+    const char* name;
+    Point pointer;
+    MouseButton button;
+    bool returnsToTitle;
+};
+
+class ConfirmAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ConfirmAnswer, OnlyALeftOrMiddleClickOnYesRunsTheAction) {
+    const AnswerCase& c = GetParam();
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    const Surface before = e.platform.PaintBox();
+    AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+    EXPECT_EQ(e.modes.PendingAction, kActionReturnToTitle);
+    EXPECT_FALSE(g.P().Toolbar().enabled);
+    EXPECT_FALSE(e.platform.PaintBox() == before);
+    g.Click(c.pointer.x, c.pointer.y, c.button);
+    EXPECT_EQ(e.modes.PendingAction, 0);
+    EXPECT_TRUE(g.P().Toolbar().enabled);
+    EXPECT_EQ(e.script.lastLoadedName == "MAIN2", c.returnsToTitle);
+    EXPECT_TRUE(linked::FrameSurface(e) == before);
+    if (!c.returnsToTitle) {
+        EXPECT_TRUE(e.platform.PaintBox() == before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ConfirmAnswer,
+    ::testing::Values(AnswerCase{"left_on_yes", {320, 200}, MouseButton::Left, true},
+                      AnswerCase{"middle_on_yes", {301, 223}, MouseButton::Middle, true},
+                      AnswerCase{"right_on_yes", {320, 200}, MouseButton::Right, false},
+                      AnswerCase{"left_on_no", {400, 200}, MouseButton::Left, false},
+                      AnswerCase{"left_above_yes", {320, 193}, MouseButton::Left, false},
+                      AnswerCase{"left_right_of_yes", {370, 200}, MouseButton::Left, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AskConfirm, HoverSwapsTheAnswerColoursAndMatchesTheGoldenPicture) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+    const Surface noHighlighted = e.platform.PaintBox();
+    ExpectScreenMatchesGolden(noHighlighted, "confirm_box");
+    g.Move(320, 200);
+    EXPECT_TRUE(e.system.yesHighlighted);
+    EXPECT_FALSE(e.platform.PaintBox() == noHighlighted);
+    g.Move(500, 500);
+    EXPECT_FALSE(e.system.yesHighlighted);
+    EXPECT_TRUE(e.platform.PaintBox() == noHighlighted);
+}
+
+TEST(AskConfirm, ASecondAskWhileABoxIsUpKeepsThePictureUnderTheFirst) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    const Surface before = e.platform.PaintBox();
+    AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+    AskConfirm(e, Sjis("ロードしますか？"), kActionQuickLoad);
+    EXPECT_EQ(e.modes.PendingAction, kActionReturnToTitle);
+    g.Click(500, 500);
+    EXPECT_TRUE(e.platform.PaintBox() == before);
+}
+
+TEST(AskConfirm, QuickLoadAnsweredYesAsksForTheQuickSlot) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
+    ::testing::internal::CaptureStderr();
+    g.Click(320, 200);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("slot 99"), std::string::npos) << err;
+    EXPECT_EQ(e.modes.PendingAction, 0);
+}
+
+struct EnableCase {
+    int s0;
+    int saveLoadScreen;
+    bool save, load, organise, settings;
+};
+
+class ToolbarEnabling : public ::testing::TestWithParam<EnableCase> {};
+
+TEST_P(ToolbarEnabling, FollowsS000AndTheSaveLoadScreen) {
+    const EnableCase& c = GetParam();
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.vars.S[0] = c.s0;
+    e.modes.SaveLoadScreen = c.saveLoadScreen;
+    RefreshToolbar(e);
+    ToolbarModel shown = g.P().Toolbar();
+    EXPECT_EQ(FindToolbarControl(shown, "SpeedButton3")->enabled, c.save);
+    EXPECT_EQ(FindToolbarControl(shown, "SpeedButton4")->enabled, c.load);
+    EXPECT_EQ(FindToolbarControl(shown, "SpeedButton5")->enabled, c.organise);
+    EXPECT_EQ(FindToolbarControl(shown, "SpeedButton2")->enabled, c.settings);
+    EXPECT_TRUE(FindToolbarControl(shown, "SpeedButton1")->enabled);
+    EXPECT_TRUE(shown.enabled);
+
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    shown = g.P().Toolbar();
+    EXPECT_FALSE(shown.enabled);
+    for (const char* name : {"SpeedButton1", "SpeedButton2", "SpeedButton3", "SpeedButton4",
+                             "SpeedButton5", "SpeedButton7"}) {
+        EXPECT_FALSE(FindToolbarControl(shown, name)->enabled) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ToolbarEnabling,
+                         ::testing::Values(EnableCase{0, 0, true, true, true, true},
+                                           EnableCase{1, 0, false, true, true, true},
+                                           EnableCase{2, 0, false, false, false, true},
+                                           EnableCase{3, 0, false, false, false, true},
+                                           EnableCase{0, 1, false, false, false, false}));
+
+TEST(ToolbarEnabling, OtherS000ValuesLeaveTheSaveButtonsAsTheyWere) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.vars.S[0] = 1;
+    RefreshToolbar(e);
+    e.vars.S[0] = 7;
+    RefreshToolbar(e);
+    ToolbarModel shown = g.P().Toolbar();
+    EXPECT_FALSE(FindToolbarControl(shown, "SpeedButton3")->enabled);
+    EXPECT_TRUE(FindToolbarControl(shown, "SpeedButton4")->enabled);
+}
+
+TEST(ToolbarEnabling, ADisabledButtonIgnoresItsCommand) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    ToolbarClick(e, "SpeedButton7");
+    EXPECT_EQ(e.vars.S[26], 0);
+}
+
+struct AutoCase {
+    int storedWait;
+    int startsAt;
+};
+
+class AutoButton : public ::testing::TestWithParam<AutoCase> {};
+
+TEST_P(AutoButton, StartsAtTheStoredWaitOrThreeAndStopsRememberingIt) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.vars.S[27] = GetParam().storedWait;
+    ToolbarClick(e, "SpeedButton7");
+    EXPECT_EQ(e.vars.S[26], GetParam().startsAt);
+    EXPECT_EQ(e.vars.S[61], 1);
+    ToolbarModel shown = g.P().Toolbar();
+    EXPECT_TRUE(FindToolbarControl(shown, "SpeedButton7")->highlighted);
+    ToolbarClick(e, "SpeedButton7");
+    EXPECT_EQ(e.vars.S[26], 0);
+    EXPECT_EQ(e.vars.S[27], GetParam().startsAt);
+    EXPECT_EQ(e.vars.S[61], 0);
+    shown = g.P().Toolbar();
+    EXPECT_FALSE(FindToolbarControl(shown, "SpeedButton7")->highlighted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, AutoButton,
+                         ::testing::Values(AutoCase{0, 3}, AutoCase{11, 3}, AutoCase{-2, 3},
+                                           AutoCase{7, 7}, AutoCase{1, 1}, AutoCase{10, 10}));
+
+TEST(StopSkipAndAuto, TheMenuButtonStopsSkipAndAutoEvenWithBreakOnSelectOff) {
+    PlayGame g;
+    g.game.Setting("BreakonSelect", "0");
+    TForm1& e = g.Start("text\n");
+    e.vars.S[26] = 4;
+    e.modes.SkipState = 2;
+    StopSkipAndAuto(e, false);
+    EXPECT_EQ(e.vars.S[26], 4);
+    EXPECT_EQ(e.modes.SkipState, 2);
+    ToolbarClick(e, "SpeedButton1");
+    EXPECT_EQ(e.vars.S[26], 0);
+    EXPECT_EQ(e.modes.SkipState, 0);
+    EXPECT_TRUE(g.P().Toolbar().popupRequested);
+    EXPECT_EQ(g.P().Toolbar().popupAt, (Point{4, 40}));
+}
+
+TEST(PopupMenu, ReturnToTitleAsksAndOnYesLoadsMain2) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.modes.WaitKind = 1;
+    e.vars.S[151] = 2;
+    e.vars.S[153] = 5;
+    ToolbarClick(e, "N6");
+    EXPECT_EQ(e.modes.PendingAction, kActionReturnToTitle);
+    g.Click(320, 200);
+    EXPECT_EQ(e.script.lastLoadedName, "MAIN2");
+    EXPECT_EQ(e.script.currentName, "main2");
+    EXPECT_EQ(e.modes.WaitKind, 0);
+    EXPECT_EQ(e.vars.S[151], 1);
+    EXPECT_EQ(e.vars.S[152], 5);
+}
+
+TEST(PopupMenu, HiddenItemsDoNothing) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    ToolbarClick(e, "N2");
+    ToolbarClick(e, "Nothing");
+    EXPECT_EQ(e.modes.PendingAction, 0);
+    EXPECT_FALSE(g.P().Closed());
+}
+
+}  // namespace
+}  // namespace tavrin::testing
