@@ -233,8 +233,6 @@ TEST(StopSkipAndAuto, TheMenuButtonStopsSkipAndAutoEvenWithBreakOnSelectOff) {
     ToolbarClick(e, "SpeedButton1");
     EXPECT_EQ(e.vars.S[26], 0);
     EXPECT_EQ(e.modes.SkipState, 0);
-    EXPECT_TRUE(g.P().Toolbar().popupRequested);
-    EXPECT_EQ(g.P().Toolbar().popupAt, (Point{4, 40}));
 }
 
 TEST(PopupMenu, ReturnToTitleAsksAndOnYesLoadsMain2) {

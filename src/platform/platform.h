@@ -81,10 +81,6 @@ struct ToolbarModel {
     std::vector<ToolbarControl> popupItems;  // PopupMenu1
     bool visible = true;                     // Panel1
     bool enabled = true;                     // Panel1 as a whole
-    // The engine asks for PopupMenu1 at this desktop position; the request is set only in the
-    // model handed to ShowToolbar that should open it.
-    bool popupRequested = false;
-    Point popupAt{};
 };
 
 // What the engine does with what the platform delivers. Implemented by the shell; the backends

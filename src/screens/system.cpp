@@ -39,9 +39,6 @@ constexpr int kNoticeFadeStepLevel = 16;
 constexpr int kNoticeFadePeriodMs = 20;
 constexpr int kNoticeFadeOutStart = 240;
 
-constexpr int kPopupLeft = 4;
-constexpr int kPopupTopFullScreen = 21;
-constexpr int kPopupTopWindow = 40;
 constexpr int kDefaultAutoLevel = 3;
 constexpr int kLongestAutoLevel = 10;
 
@@ -104,15 +101,6 @@ void SetVisible(TForm1& e, const char* name, bool on) {
     if (auto* c = FindToolbarControl(e.toolbar, name)) c->visible = on;
 }
 
-void PopUpMenu(TForm1& e) {
-    const Point window = e.platform.WindowPosition();
-    const int top = e.input.fullScreen ? kPopupTopFullScreen : kPopupTopWindow;
-    ToolbarModel request = e.toolbar;
-    request.popupRequested = true;
-    request.popupAt = {window.x + kPopupLeft, window.y + top};
-    e.platform.ShowToolbar(request);
-}
-
 void OpenSettings(TForm1& e) {
     StopSkipAndAuto(e, true);
     linked::SystemSoundPlay(e, "SSE07");
@@ -134,8 +122,8 @@ void ButtonClick(TForm1& e, std::string_view name) {
     const Modes& m = e.modes;
     if (name == "SpeedButton1") {
         if (m.ModalBusy) return;
+        // The backend pops the menu up under the button once the command has run.
         StopSkipAndAuto(e, true);
-        PopUpMenu(e);
     } else if (name == "SpeedButton2") {
         if (!m.ModalBusy) OpenSettings(e);
     } else if (name == "SpeedButton3") {
