@@ -131,18 +131,17 @@ TEST(TextModeRows, FollowTheTextRows) {
 }
 
 constexpr char kTwoWay[] =
-    "select\n"
+    "*select\n"
     "{東へ行く\n"
-    "east\n"
+    "!V001=1\n"
     "{西へ行く\n"
-    "west\n"
+    "!V001=2\n"
     "}\n"
     "after\n";
 
 TEST(Select, BuildsTheBoxOverTheSceneAndWaits) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay);
-    g.RunSelect();
     EXPECT_EQ(e.modes.ChoiceMode, 1);
     EXPECT_FALSE(e.modes.ModalBusy);
     EXPECT_EQ(e.choice.boxTop, 140);
@@ -154,6 +153,9 @@ TEST(Select, BuildsTheBoxOverTheSceneAndWaits) {
     EXPECT_EQ(dump["choice"]["hover"], 0);
     // The picture under the box is kept for when the choice is gone.
     EXPECT_TRUE(linked::PrevFrameSurface(e) == testpics::DrawnBackground(800, 600));
+    // The script waits for the player.
+    g.game.RunUntil(2000);
+    EXPECT_EQ(e.modes.ChoiceMode, 1);
 }
 
 TEST(Select, TextsLongerThan27BytesSwitchTheWholeBoxToTheWideButton) {
@@ -163,33 +165,30 @@ TEST(Select, TextsLongerThan27BytesSwitchTheWholeBoxToTheWideButton) {
     };
     for (const Case c : {Case{27, kNarrowButton}, Case{28, kWideButton}}) {
         PlayGame g;
-        TForm1& e = g.Start("select\n{a\n{" + std::string(c.length, 'x') + "\n}\n");
-        g.RunSelect();
+        TForm1& e = g.Start("*select\n{a\n{" + std::string(c.length, 'x') + "\n}\n");
         EXPECT_EQ(e.choice.boxWidth, c.width) << c.length;
         EXPECT_EQ(e.choice.boxLeft, (800 - c.width) / 2);
     }
 }
 
-TEST(Select, PickingBlinksTheRowThenJumpsIntoTheBlock) {
+TEST(Select, PickingBlinksTheRowThenRunsItsBlockAndGoesOnAfterTheGroup) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay);
-    g.RunSelect();
     const uint32_t t0 = g.P().TickCount();
     g.Click(300, 200);
     EXPECT_EQ(g.P().TickCount() - t0, 400u);  // four blinks, 100 ms apart
     EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
-    EXPECT_TRUE(e.script.needNextLine);
     EXPECT_TRUE(e.platform.PaintBox() == testpics::DrawnBackground(800, 600));
     EXPECT_TRUE(e.choice.options.empty());
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 2);
+    EXPECT_TRUE(e.script.AtEnd());
 }
 
 TEST(Select, ASecondClickWithinTenIdleRoundsPicksNothing) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay);
-    e.modes.WaitKind = 1;
-    g.Click(300, 150);
-    g.RunSelect();
+    g.Click(700, 500);  // beside the box: picks nothing, but counts as a click
     g.IdleRounds(9);
     g.Click(300, 150);
     EXPECT_EQ(e.modes.ChoiceMode, 1);
@@ -200,15 +199,15 @@ TEST(Select, ASecondClickWithinTenIdleRoundsPicksNothing) {
     g.IdleRounds(10);
     g.Click(300, 150);
     EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "east");
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 1);
 }
 
 TEST(Sel2, TheLastOptionIsLockedUntilF100IsSet) {
     for (const bool f100 : {false, true}) {
         PlayGame g;
-        TForm1& e = g.Start(kTwoWay);
-        e.vars.F[100] = f100;
-        g.RunSelect(true);
+        TForm1& e = g.Start(std::string("*sel2\n") + (kTwoWay + 8),
+                            [&](TForm1& e) { e.vars.F[100] = f100; });
         EXPECT_EQ(e.vars.S[54], 1);
         EXPECT_EQ(e.choice.count, f100 ? 2 : 1);
         g.Move(300, 200);
@@ -218,10 +217,20 @@ TEST(Sel2, TheLastOptionIsLockedUntilF100IsSet) {
     }
 }
 
+TEST(Select, OptionsWhoseConditionFailsTakeNoNumber) {
+    PlayGame g;
+    TForm1& e =
+        g.Start("!V005=1\n*select\n{(V005=2)隠れた道\n!V001=9\n{東\n!V001=1\n{西\n!V001=2\n}\n");
+    ASSERT_EQ(e.choice.options.size(), 2u);
+    EXPECT_EQ(e.choice.options[0].text, Sjis("東"));
+    g.Click(300, 200);
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 2);
+}
+
 TEST(Select, HoverAndTheKeyboardMoveThePointerOverTheOptions) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay);
-    g.RunSelect();
     struct Step {
         Key key;
         int hover;
@@ -237,13 +246,13 @@ TEST(Select, HoverAndTheKeyboardMoveThePointerOverTheOptions) {
     }
     g.Press(Key::Return, kCharReturn);
     EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 2);
 }
 
 TEST(Select, AHoveredOptionMatchesTheGoldenPicture) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay);
-    g.RunSelect();
     g.Move(300, 160);
     EXPECT_EQ(e.choice.hover, 1);
     ExpectScreenMatchesGolden(e.platform.PaintBox(), "choice_box_hovered");
@@ -255,36 +264,38 @@ TEST(Select, BreakOnSelectStopsAutoModeWhenAChoiceComes) {
     for (const char* breakOn : {"0", "1"}) {
         PlayGame g;
         g.game.Setting("BreakonSelect", breakOn);
-        TForm1& e = g.Start(kTwoWay);
-        e.vars.S[26] = 4;
-        g.RunSelect();
+        TForm1& e = g.Start(kTwoWay, [](TForm1& e) { e.vars.S[26] = 4; });
+        EXPECT_EQ(e.modes.ChoiceMode, 1);
         EXPECT_EQ(e.vars.S[26], breakOn[0] == '1' ? 0 : 4) << breakOn;
     }
 }
 
 TEST(AutoNavigation, RecordsPicksAndReplaysThemWithoutInput) {
     PlayGame g;
-    TForm1& e = g.Start(std::string("rec\n") + kTwoWay);
-    ASSERT_TRUE(FetchNextLine(e.script));
-    e.vars.V[5] = 9;
-    RecCommand(e);
+    TForm1& e = g.Start(std::string("*rec\n") + kTwoWay, [](TForm1& e) { e.vars.V[5] = 9; });
     EXPECT_EQ(e.vars.V[5], 0);
     EXPECT_EQ(e.vars.S[151], 1);
-    g.RunSelect();
     g.Click(300, 200);
     EXPECT_EQ(e.vars.S[152], 1);
     EXPECT_EQ(e.choice.record[0], 2);
+    g.game.RunUntil(g.P().TickCount() + 300);
+    ASSERT_EQ(e.vars.V[1], 2);
 
-    // Replay the record from the start.
+    // Replay the record from the start: the choice picks itself in one idle round.
     e.vars.S[151] = 2;
-    e.script.readPosition = OffsetAfterLine(e, "rec");
-    RecCommand(e);
-    EXPECT_EQ(e.vars.S[153], 0);
-    const uint32_t t0 = g.P().TickCount();
-    g.RunSelect();
-    EXPECT_EQ(g.P().TickCount() - t0, 1400u);  // fourteen blinks
-    EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "west");
+    e.script.readPosition = 0;
+    e.script.needNextLine = true;
+    uint32_t longestRound = 0;
+    while (e.vars.V[1] == 0 || e.vars.S[151] == 2) {
+        const uint32_t t0 = g.P().TickCount();
+        ApplicationIdle(e);
+        longestRound = std::max(longestRound, g.P().TickCount() - t0);
+        ASSERT_LT(g.P().TickCount(), 10000u);
+        ASSERT_EQ(e.modes.ChoiceMode, 0);
+    }
+    EXPECT_GE(longestRound, 1400u);  // fourteen blinks
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 2);
     // The record ran out: recording goes on after it, and the replayed pick is not recorded
     // twice.
     EXPECT_EQ(e.vars.S[151], 1);
@@ -295,21 +306,21 @@ TEST(AutoNavigation, RecordsPicksAndReplaysThemWithoutInput) {
 
 TEST(AutoNavigation, AnImpossibleRecordedPickLeavesTheChoiceToThePlayer) {
     PlayGame g;
-    TForm1& e = g.Start(kTwoWay);
-    e.vars.S[151] = 2;
-    e.vars.S[152] = 1;
-    e.choice.record[0] = 7;
-    g.RunSelect();
+    TForm1& e = g.Start(kTwoWay, [](TForm1& e) {
+        e.vars.S[151] = 2;
+        e.vars.S[152] = 1;
+        e.choice.record[0] = 7;
+    });
     EXPECT_EQ(e.modes.ChoiceMode, 1);
     EXPECT_EQ(e.vars.S[151], 1);
 }
 
 TEST(Select, FullScreenTextModeShowsRowsAtTheTextCursor) {
     PlayGame g;
-    TForm1& e = g.Start(kTwoWay);
-    e.vars.S[150] = 1;
-    e.text.page.row = 2;
-    g.RunSelect(true);
+    TForm1& e = g.Start(std::string("*sel2\n") + (kTwoWay + 8), [](TForm1& e) {
+        e.vars.S[150] = 1;
+        e.text.page.row = 2;
+    });
     EXPECT_EQ(e.modes.ChoiceMode, 2);
     ASSERT_EQ(e.choice.options.size(), 2u);
     EXPECT_EQ(e.choice.options[0].rect, (ChoiceRect{20, 108, 20 + 14 * 8 + 28, 138}));
@@ -321,23 +332,24 @@ TEST(Select, FullScreenTextModeShowsRowsAtTheTextCursor) {
     g.IdleRounds(10);
     g.Click(30, 120);
     EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "east");
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 1);
 }
 
 TEST(Select, AnOptionFromAStringSlotStartsWithAnEmptyLine) {
     PlayGame g;
-    TForm1& e = g.Start("select\n{$4\nblock\n{other\n}\n");
-    e.vars.SetStringSlot(4, Sjis("名前の道"));
-    g.RunSelect();
+    TForm1& e = g.Start("*select\n{$4\n!V001=4\n{other\n}\n",
+                        [](TForm1& e) { e.vars.SetStringSlot(4, Sjis("名前の道")); });
     EXPECT_EQ(e.choice.options[0].text, Sjis("名前の道"));
     g.Click(300, 150);
     EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "");
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e.vars.V[1], 4);
 }
 
 TEST(Select, AGroupWithoutOptionsWaits) {
     PlayGame g;
-    TForm1& e = g.Start("select\n}\n");
-    g.RunSelect();
+    TForm1& e = g.Start("*select\n}\n");
     EXPECT_EQ(e.modes.ChoiceMode, 1);
     g.Press(Key::Down, 0);
     g.Click(400, 190);
@@ -350,10 +362,9 @@ class ClickMap : public ::testing::Test {
         g.game.Script("map",
                       ":room\n4\n*door,100,100,200,300\n@spot,300,100,400,200\n本棚,500,100,700,"
                       "400\nlast,0,500,100,590\n");
-        e = &g.Start("clickmap room\n{\ndoor\n{\nspot\n{本を読む\nshelf\n}\nafter\n");
-        linked::PartsSheet(*e).Fill(0, 0, 255);
-        ASSERT_TRUE(FetchNextLine(e->script));
-        ClickmapCommand(*e, "room");
+        e = &g.Start(
+            "*clickmap room\n{\n!V001=1\n{\n!V001=2\n{(V002=0)本を読む\n!V001=3\n{(V002=1)\n}\n",
+            [](TForm1& e) { linked::PartsSheet(e).Fill(0, 0, 255); });
     }
     PlayGame g;
     TForm1* e = nullptr;
@@ -364,7 +375,7 @@ TEST_F(ClickMap, ReadsTheMapAndTheGroupLabelsReplacingMapLabels) {
     ASSERT_EQ(e->choice.options.size(), 4u);
     EXPECT_EQ(e->choice.options[0].text, "*door");
     EXPECT_EQ(e->choice.options[2].text, Sjis("本を読む"));
-    // An area without a block in the group cannot be picked.
+    // An area whose condition fails cannot be picked.
     EXPECT_FALSE(e->choice.options[3].enabled);
     g.Move(50, 550);
     EXPECT_EQ(e->choice.hover, 0);
@@ -398,19 +409,19 @@ TEST_F(ClickMap, EitherButtonPicksTheAreaUnderThePointer) {
     EXPECT_EQ(e->modes.ChoiceMode, 4);
     g.Click(600, 250, MouseButton::Right);
     EXPECT_EQ(e->modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e->script.Main(), e->script.readPosition), "shelf");
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e->vars.V[1], 3);
 }
 
 TEST(ClickMapMissing, AnUndefinedMapGoesOnAfterTheGroup) {
     PlayGame g;
     g.game.Script("map", ":other\n1\nx,1,1,9,9\n");
-    TForm1& e = g.Start("clickmap room\n{\nblock\n}\nafter\n");
-    ASSERT_TRUE(FetchNextLine(e.script));
     ::testing::internal::CaptureStderr();
-    ClickmapCommand(e, "room");
+    TForm1& e = g.Start("*clickmap room\n{\n!V001=1\n}\n!V002=1\n");
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(e.modes.ChoiceMode, 0);
-    EXPECT_EQ(LineAt(e.script.Main(), e.script.readPosition), "}");
+    EXPECT_EQ(e.vars.V[1], 0);
+    EXPECT_EQ(e.vars.V[2], 1);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST(Input, ALeftClickEndsAPageWaitAndStartsTheDebounce) {
     e.modes.WaitKind = 1;
     g.Click(100, 100);
     EXPECT_EQ(e.modes.WaitKind, 0);
-    EXPECT_EQ(e.input.clickDebounce, kClickDebounceRounds);
+    EXPECT_EQ(e.frame.clickDebounce, kClickDebounceRounds);
     g.IdleRounds(4);
-    EXPECT_EQ(e.input.clickDebounce, kClickDebounceRounds - 4);
+    EXPECT_EQ(e.frame.clickDebounce, kClickDebounceRounds - 4);
 }
 
 struct RestoreCase {

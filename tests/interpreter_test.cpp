@@ -223,7 +223,7 @@ TEST(Interpreter, StepsEndWhereTheCommandsSay) {
         const char* first;
         bool endsStep;
     } cases[] = {{"*chgprm", true},  {"*return x", false}, {"*calc V009=1", false},
-                 {"*backto", false}, {"*break", true},     {"*select", false}};
+                 {"*backto", false}, {"*break", true},     {"*select", true}};
     for (const auto& c : cases) {
         TestGame game;
         game.Script("main", std::string(c.first) + "\n!V001=1\n");
@@ -396,7 +396,8 @@ TEST(Interpreter, ChoicesStopSkippingBeforeTheyAreBuilt) {
     e.hooks.RestorePictures = [](TForm1&) { calls += "R"; };
     e.modes.SkipState = 3;
     for (int i = 0; i < 4; ++i) ScriptStep(e);
-    EXPECT_EQ(calls, "RuuF");
+    // The choice restores the pictures once more when skipping has not stopped.
+    EXPECT_EQ(calls, "RuRuF");
 }
 
 TEST(Interpreter, ShakeAndJoltPutTheWindowBack) {

@@ -3,6 +3,7 @@
 // A small game for the input, choice and system-screen tests: a drawn background on the screen,
 // the two choice button pictures, and scripts for play and for the title.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,25 +44,23 @@ inline constexpr int kWideButton = 600;
 struct PlayGame {
     TestGame game;
 
-    // Builds and starts the game with main as its "main" script, and shows the background.
-    TForm1& Start(std::string_view main) {
+    // Builds and starts the game with main as its "main" script, with the background on the
+    // screen, and plays until the first choice or 100 ms. before runs once the engine exists,
+    // before any script line.
+    TForm1& Start(std::string_view main, const std::function<void(TForm1&)>& before = {}) {
         game.Script("main", main)
             .Script("main2", "タイトル\n")
             .Picture("sys_sw", ButtonPicture(kNarrowButton))
             .Picture("sys_sw2", ButtonPicture(kWideButton));
         TForm1& e = game.Start();
-        game.RunUntil(100);
-        Surface& frame = linked::FrameSurface(e);
-        frame = testpics::DrawnBackground(800, 600);
-        e.platform.PaintBox() = frame;
+        if (before) before(e);
+        linked::FrameSurface(e) = testpics::DrawnBackground(800, 600);
+        while (e.modes.ChoiceMode == 0 && !P().Closed() && P().TickCount() < 100) {
+            if (!P().DispatchOneEvent()) ApplicationIdle(e);
+        }
+        const int mode = e.modes.ChoiceMode;
+        if (mode == 0 || mode == 4) e.platform.PaintBox() = linked::FrameSurface(e);
         return e;
-    }
-
-    // Runs the command line at the read position, as the interpreter step would.
-    void RunSelect(bool sel2 = false) {
-        TForm1& e = game.Engine();
-        ASSERT_TRUE(FetchNextLine(e.script));
-        SelectCommand(e, sel2);
     }
 
     TForm1& E() { return game.Engine(); }

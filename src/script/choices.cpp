@@ -470,8 +470,6 @@ void ReplayPick(TForm1& e) {
 void SelectCommand(TForm1& e, bool sel2) {
     Modes& m = e.modes;
     e.vars.S[54] = sel2 ? 1 : 0;
-    if (m.SkipState == 3) linked::RestorePictures(e);
-    StopSkipAndAuto(e, false);
     if (m.SkipState == 3) {
         linked::RestorePictures(e);
         linked::UpdateScreen(e, 0);
@@ -509,8 +507,6 @@ void SelectCommand(TForm1& e, bool sel2) {
 
 void ClickmapCommand(TForm1& e, std::string_view name) {
     Modes& m = e.modes;
-    if (m.SkipState == 3) linked::RestorePictures(e);
-    StopSkipAndAuto(e, false);
     ChoiceState& c = e.choice;
     const bool loaded = LoadScript(e, "map", ScriptTarget::Aux);
     c.options = loaded ? ReadClickMap(e.script.Aux(), name) : std::vector<ChoiceOption>{};
@@ -567,6 +563,28 @@ void RecCommand(TForm1& e) {
         S[152] = 0;
         S[153] = 0;
     }
+}
+
+CommandResult CommandSelect(TForm1& e, const CommandCall&) {
+    SelectCommand(e, false);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandSel2(TForm1& e, const CommandCall&) {
+    SelectCommand(e, true);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandClickmap(TForm1& e, const CommandCall& call) {
+    std::string_view name = call.argument;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    ClickmapCommand(e, name);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandRec(TForm1& e, const CommandCall&) {
+    RecCommand(e);
+    return CommandResult::Continue;
 }
 
 void ChoiceHover(TForm1& e, int x, int y) {

@@ -10,6 +10,7 @@
 
 #include "graphics/surface.h"
 #include "platform/platform.h"
+#include "script/command_table.h"
 #include "script/script_text.h"
 #include "text/font_rasteriser.h"
 
@@ -98,10 +99,18 @@ int BoxOptionAt(int left, int top, int width, int count, int x, int y);
 
 // Engine operations.
 
-// The commands "select" (sel2 false), "sel2", "clickmap " and "rec".
+// The commands "select" (sel2 false), "sel2", "clickmap " and "rec". The interpreter has already
+// restored the pictures of fast skipping and left skip and auto mode as the player's setting
+// asks.
 void SelectCommand(TForm1& e, bool sel2);
 void ClickmapCommand(TForm1& e, std::string_view name);
 void RecCommand(TForm1& e);
+
+// Their CommandTable handlers.
+CommandResult CommandSelect(TForm1& e, const CommandCall& call);
+CommandResult CommandSel2(TForm1& e, const CommandCall& call);
+CommandResult CommandClickmap(TForm1& e, const CommandCall& call);
+CommandResult CommandRec(TForm1& e, const CommandCall& call);
 
 // Pointer, keys and clicks while a choice is up.
 void ChoiceHover(TForm1& e, int x, int y);

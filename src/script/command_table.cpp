@@ -1,6 +1,7 @@
 #include "script/command_table.h"
 
 #include "graphics/picture_handlers.h"
+#include "script/choices.h"
 #include "script/flow_commands.h"
 #include "sound/channels.h"
 #include "text/sjis.h"
@@ -21,8 +22,8 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"voice", 7, &CommandVoice},
     {"go ", 4, &CommandGo},
     {"clrb", 6, &CommandClrb},
-    {"select", 8, &SkipCommand},
-    {"clickmap ", 10, &SkipCommand},
+    {"select", 8, &CommandSelect},
+    {"clickmap ", 10, &CommandClickmap},
     {"switch", 8, &CommandSwitch},
     {"chain ", 7, &CommandChain},
     {"wait_v_end", 12, &CommandWaitVoiceEnd},
@@ -53,7 +54,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"win_open", 10, &SkipCommand},
     {"title ", 7, &SkipCommand},
     {"backto", 8, &CommandBackto},
-    {"sel2", 6, &SkipCommand},
+    {"sel2", 6, &CommandSel2},
     {"return ", 8, &CommandNothing},
     {"roll ", 6, &SkipCommand},
     {"anim", 6, &SkipCommand},
@@ -66,7 +67,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"seloop ", 8, &CommandSoundEffect},
     {"seoff", 7, &CommandSoundEffectOff},
     {"exitgame", 10, &CommandExitgame},
-    {"rec", 5, &SkipCommand},
+    {"rec", 5, &CommandRec},
     {"tw_set ", 8, &SkipCommand},
     {"exit", 6, &CommandExit},
     // The sprite command follows the keyword without a separator.

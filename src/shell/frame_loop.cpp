@@ -4,7 +4,6 @@
 
 #include "script/interpreter.h"
 #include "shell/engine.h"
-#include "shell/input.h"
 #include "shell/startup.h"
 
 namespace tavrin {
@@ -92,7 +91,6 @@ void Advance(TForm1& e) {
 
 void ApplicationIdle(TForm1& e) {
     const uint32_t t0 = e.platform.TickCount();
-    CountDownClickDebounce(e);
     Modes& m = e.modes;
     if (e.frame.clickDebounce > 0) --e.frame.clickDebounce;
     if (m.SaveLoadScreen == 2) {

@@ -1,5 +1,6 @@
 #include "shell/hooks.h"
 
+#include "screens/system.h"
 #include "shell/engine.h"
 
 namespace tavrin {
@@ -14,7 +15,6 @@ TypingResult PassLineOver(TForm1& e) {
 
 void Nothing(TForm1&) {}
 void NothingWith(TForm1&, int) {}
-void NothingForced(TForm1&, bool) {}
 
 }  // namespace
 
@@ -27,7 +27,7 @@ EngineHooks DefaultHooks() {
         .RemoveGlossaryHighlight = &Nothing,
         .RedrawQuickButtons = &Nothing,
         .FinishChoiceCleanup = &Nothing,
-        .StopSkipAndAuto = &NothingForced,
+        .StopSkipAndAuto = &StopSkipAndAuto,
         .RestorePictures = &Nothing,
         .SyncSystemData = &Nothing,
         .SaveLoadFrame = &Nothing,

@@ -158,7 +158,6 @@ void PBMouseMove(TForm1& e, int x, int y) {
 
 void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
     Modes& m = e.modes;
-    InputState& in = e.input;
     if (m.EffectRunning) {
         if (e.settings.CVABORT != 0) linked::StopVoice(e);
         m.AbortRequest = 1;
@@ -169,8 +168,8 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
         return;
     }
     if (m.ModalBusy) return;
-    if (m.WaitKind != 4 && button == MouseButton::Left && in.clickDebounce < kVoiceCutDebounce &&
-        e.settings.CVABORT != 0) {
+    if (m.WaitKind != 4 && button == MouseButton::Left &&
+        e.frame.clickDebounce < kVoiceCutDebounce && e.settings.CVABORT != 0) {
         linked::StopVoice(e);
     }
     if (m.BacklogOpen) {
@@ -213,7 +212,7 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
             }
             if (m.ChoiceMode == 0) {
                 EndPageWait(e);
-            } else if (in.clickDebounce == 0) {
+            } else if (e.frame.clickDebounce == 0) {
                 ChoiceDecide(e, button);
                 linked::QuickButtonHover(e, x, y);
             }
@@ -228,7 +227,7 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
         case MouseButton::Middle:
             break;
     }
-    in.clickDebounce = kClickDebounceRounds;
+    e.frame.clickDebounce = kClickDebounceRounds;
 }
 
 void PBMouseUp(TForm1& e, MouseButton /*button*/, int x, int y) {
@@ -331,10 +330,6 @@ void FormKeyUp(TForm1& e, Key key) {
         if (!m.ModalBusy) linked::RedrawQuickButtons(e);
     }
     m.SkipState = 0;
-}
-
-void CountDownClickDebounce(TForm1& e) {
-    if (e.input.clickDebounce > 0) --e.input.clickDebounce;
 }
 
 }  // namespace tavrin

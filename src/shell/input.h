@@ -15,7 +15,6 @@ inline constexpr int32_t kClickDebounceRounds = 10;
 struct InputState {
     Point lastPointer;  // game-screen coordinates at the last move
     uint32_t lastShift = 0;
-    int32_t clickDebounce = 0;
     // The display runs full screen; the tool bar then shows only near the top-left corner.
     bool fullScreen = false;
 };
@@ -29,8 +28,5 @@ void FormMouseWheel(TForm1& e, int delta);
 void FormKeyDown(TForm1& e, Key key);
 void FormKeyUp(TForm1& e, Key key);
 void FormKeyPress(TForm1& e, char c);
-
-// One idle round passed: the click debounce counts down.
-void CountDownClickDebounce(TForm1& e);
 
 }  // namespace tavrin

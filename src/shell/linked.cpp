@@ -1,6 +1,7 @@
 #include "shell/linked.h"
 
 #include "resources/picture_loader.h"
+#include "script/expression.h"
 #include "shell/engine.h"
 
 namespace tavrin::linked {
@@ -54,7 +55,9 @@ GlyphState& Glyphs(TForm1& e) {
     return e.text.glyphs;
 }
 
-void NewPage(TForm1&) {}
+void NewPage(TForm1& e) {
+    e.hooks.NewPage(e);
+}
 void SetFinishPage(TForm1& e) {
     e.text.FinishPage = true;
 }
@@ -76,7 +79,9 @@ void HideMessageWindow(TForm1& e) {
 void RestoreMessageWindow(TForm1& e) {
     if (e.modes.ScreenMode == 1) e.modes.ScreenMode = 0;
 }
-void RedrawQuickButtons(TForm1&) {}
+void RedrawQuickButtons(TForm1& e) {
+    e.hooks.RedrawQuickButtons(e);
+}
 void QuickButtonHover(TForm1&, int, int) {}
 bool QuickButtonPress(TForm1&, int, int) {
     return false;
@@ -99,15 +104,17 @@ void LeavePageHistory(TForm1& e) {
 void StopScrollRoll(TForm1&) {}
 
 int32_t& SleepCountdown(TForm1& e) {
-    return e.linked.sleepCountdown;
+    return e.interp.sleepCountdown;
 }
 void ClearCallStack(TForm1& e) {
-    e.linked.callDepth = 0;
+    e.interp.callStack.depth = 0;
 }
-bool EvalCondition(TForm1&, std::string_view) {
-    return true;
+bool EvalCondition(TForm1& e, std::string_view text) {
+    return tavrin::EvalCondition(text, e.vars, e.rng);
 }
-void FinishChoiceCleanup(TForm1&) {}
+void FinishChoiceCleanup(TForm1& e) {
+    e.hooks.FinishChoiceCleanup(e);
+}
 
 void StopVoice(TForm1&) {}
 void SystemSoundPlay(TForm1&, std::string_view) {}
@@ -115,7 +122,9 @@ void PlayByName(TForm1&, std::string_view) {}
 void StopMusic(TForm1&) {}
 void StopLoopSound(TForm1&) {}
 
-void RestorePictures(TForm1&) {}
+void RestorePictures(TForm1& e) {
+    e.hooks.RestorePictures(e);
+}
 void AutoSaveAtChoice(TForm1&) {}
 void OpenSaveLoadScreen(TForm1&, int) {}
 void SaveLoadHover(TForm1&, int, int) {}
@@ -124,14 +133,18 @@ void SaveLoadMouseUp(TForm1&, int, int) {}
 void SaveIntoHoveredSlot(TForm1&) {}
 void RunSettingsDialog(TForm1&) {}
 
-void RemoveGlossaryHighlight(TForm1&) {}
+void RemoveGlossaryHighlight(TForm1& e) {
+    e.hooks.RemoveGlossaryHighlight(e);
+}
 void GlossaryHover(TForm1&, int, int) {}
 void ViewerHover(TForm1&, int, int) {}
 void ViewerClick(TForm1&, int, int, bool) {}
 void RecollectionHover(TForm1&, int, int) {}
 void RecollectionClick(TForm1&, int, int, bool) {}
 void NextRecollectionScene(TForm1&) {}
-void EndReplay(TForm1&) {}
+void EndReplay(TForm1& e) {
+    e.hooks.EndReplay(e);
+}
 void SelectionTreeHover(TForm1&, int, int) {}
 void SelectionTreeDecide(TForm1&, bool) {}
 void CloseSelectionTree(TForm1&) {}

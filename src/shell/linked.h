@@ -22,8 +22,6 @@ struct LinkedState {
     Surface WorkSurface{800, 600};
     Surface PartsSheet{800, 600};
     uint32_t periodBase = 0;
-    int32_t sleepCountdown = 0;
-    int callDepth = 0;
     int backlogRequests = 0;  // the backlog was asked to open
 };
 
