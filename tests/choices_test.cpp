@@ -364,7 +364,10 @@ class ClickMap : public ::testing::Test {
                       "400\nlast,0,500,100,590\n");
         e = &g.Start(
             "*clickmap room\n{\n!V001=1\n{\n!V001=2\n{(V002=0)本を読む\n!V001=3\n{(V002=1)\n}\n",
-            [](TForm1& e) { linked::PartsSheet(e).Fill(0, 0, 255); });
+            [](TForm1& e) {
+                linked::PartsSheet(e).Resize(800, 600);
+                linked::PartsSheet(e).Fill(0, 0, 255);
+            });
     }
     PlayGame g;
     TForm1* e = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/linked.h"
 
+#include "graphics/screen.h"
+#include "graphics/transitions.h"
 #include "resources/picture_loader.h"
 #include "script/expression.h"
 #include "shell/engine.h"
@@ -7,48 +9,32 @@
 namespace tavrin::linked {
 
 Surface& FrameSurface(TForm1& e) {
-    return e.linked.FrameSurface;
+    return e.surfaces.FrameSurface;
 }
 Surface& PrevFrameSurface(TForm1& e) {
-    return e.linked.PrevFrameSurface;
+    return e.surfaces.PrevFrameSurface;
 }
 Surface& WorkSurface(TForm1& e) {
-    return e.linked.WorkSurface;
+    return e.surfaces.WorkSurface;
 }
 Surface& PartsSheet(TForm1& e) {
-    return e.linked.PartsSheet;
+    return e.surfaces.PartsSheet;
 }
 
 bool LoadPicture(TForm1& e, std::string_view name, Surface& target) {
     return LoadPictureFrom(e.archives, name, target);
 }
 
-void UpdateScreen(TForm1& e, int /*transition*/) {
-    Surface& pb = e.platform.PaintBox();
-    if (pb.Width() == e.linked.FrameSurface.Width() &&
-        pb.Height() == e.linked.FrameSurface.Height()) {
-        pb = e.linked.FrameSurface;
-    }
-    e.platform.Refresh();
+void UpdateScreen(TForm1& e, int transition) {
+    tavrin::UpdateScreen(e, transition);
 }
 
 void ResetWaitPeriod(TForm1& e) {
-    e.linked.periodBase = e.platform.TickCount();
+    ResetPeriod(e);
 }
 
 int WaitPeriod(TForm1& e, int periodMs) {
-    e.platform.PumpMessages();
-    const uint32_t period = static_cast<uint32_t>(periodMs > 0 ? periodMs : 1);
-    const uint32_t elapsed = e.platform.TickCount() - e.linked.periodBase;
-    uint32_t n = 1;
-    if (elapsed < period) {
-        e.platform.Sleep(period - elapsed);
-    } else {
-        n = elapsed / period + 1;
-        e.platform.Sleep(n * period - elapsed);
-    }
-    e.linked.periodBase += n * period;
-    return static_cast<int>(n);
+    return tavrin::WaitPeriod(e, periodMs);
 }
 
 GlyphState& Glyphs(TForm1& e) {

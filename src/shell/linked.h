@@ -17,11 +17,6 @@ struct TForm1;
 // (a screen that does not exist yet is never open, a sound that cannot play is silent), and the
 // state it needs lives in LinkedState.
 struct LinkedState {
-    Surface FrameSurface{800, 600};
-    Surface PrevFrameSurface{800, 600};
-    Surface WorkSurface{800, 600};
-    Surface PartsSheet{800, 600};
-    uint32_t periodBase = 0;
     int backlogRequests = 0;  // the backlog was asked to open
 };
 
