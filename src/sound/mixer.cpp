@@ -7,7 +7,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kFractionBits = 32;
-constexpr uint64_t kOne = uint64_t{1} << kFractionBits;
 // Positions move by at most this many output frames per step of Advance, so that the product
 // with the rate step stays far inside 64 bits however long the virtual clock jumped.
 constexpr uint64_t kAdvanceChunk = uint64_t{1} << 20;
