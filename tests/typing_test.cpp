@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "golden.h"
 #include "platform/platform.h"
+#include "resources/png_io.h"
 #include "text/sjis.h"
 #include "text/typing.h"
 
@@ -408,3 +412,49 @@ TEST(Typing, DateShowsMonthAndDay) {
 
 }  // namespace
 }  // namespace tavrin
+
+#ifdef TAVRIN_TESTS_SOURCE_DIR
+namespace tavrin {
+namespace {
+
+// A typed page as the player sees it, in both glyph modes and in the full-screen layer.
+TEST(Typing, TypedPagesMatchTheirGoldens) {
+    struct Case {
+        const char* name;
+        bool smoothed;
+        bool fullScreen;
+    } cases[] = {{"window_smoothed", true, false},
+                 {"window_plain", false, false},
+                 {"fullscreen", true, true}};
+    for (const Case& c : cases) {
+        Typing ty(c.smoothed);
+        for (int y = 0; y < 600; ++y) {
+            for (int x = 0; x < 800; ++x) {
+                uint8_t* p = ty.scene.Row(y) + 3 * x;
+                p[0] = static_cast<uint8_t>(x * 255 / 800);
+                p[1] = static_cast<uint8_t>(y * 255 / 600);
+                p[2] = 150;
+            }
+        }
+        ty.frame = ty.scene;
+        ty.paint = ty.scene;
+        ty.vars.S[150] = c.fullScreen;
+        ty.vars.S[8] = 8;
+        ty.settings.Delay = 1;
+        if (c.fullScreen) NewPage(ty.c);  // the darkened layer, as "mode 1" leaves it
+        ty.Script({">【葵】",
+                   "「こんにちは。<2 きょう>今日はいい天気ですね、散歩に行きませんか？」",
+                   "[col 3]青い[col 0]空と[col 2]赤い[col 0]花、ＡＢＣ abc 123。"});
+        const std::filesystem::path shot = std::filesystem::temp_directory_path() /
+                                           (std::string("tavrin-text-") + c.name + ".png");
+        ASSERT_TRUE(WritePngFile(ty.paint, shot));
+        EXPECT_TRUE(testing::MatchesGolden(shot, std::filesystem::path(TAVRIN_TESTS_SOURCE_DIR) /
+                                                     "golden" / "text" /
+                                                     (std::string(c.name) + ".png")))
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tavrin
+#endif

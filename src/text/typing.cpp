@@ -601,6 +601,12 @@ void ComposeWindow(TextContext& c) {
     }
 }
 
+void DrawWindowOntoFrame(TextContext& c) {
+    PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
+    DrawQuickButtons(c, 0);
+    RedrawPage(c);
+}
+
 void OpenWindow(TextContext& c) {
     if (c.modes.MessageWindowState != 0) return;
     c.modes.MessageWindowState = 1;
@@ -686,6 +692,9 @@ void RestoreHiddenWindow(TextContext& c) {
 
 void DrawQuickButtons(TextContext& c, int target) {
     if (c.modes.ScreenMode != 0 || c.modes.EffectRunning) return;
+    // A game without the strip's picture has no quick buttons; drawing its empty background
+    // would leave a black bar on the screen.
+    if (c.t.quick.sheet.Empty()) return;
     std::array<int, kQuickButtonCount> states{};
     for (int i = 0; i < kQuickButtonCount; ++i) {
         states[static_cast<size_t>(i)] = S(c, kQuickStateS + i);

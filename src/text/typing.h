@@ -101,6 +101,9 @@ void ModeCommand(TextContext& c, int32_t n);
 void BuildWindowPlate(TextContext& c);
 void BuildWindowSurface(TextContext& c);
 void ComposeWindow(TextContext& c);
+// WindowSurface onto the frame at (0, 420), the quick buttons, then the page's text: the window
+// put back over a frame the picture layer has just composed.
+void DrawWindowOntoFrame(TextContext& c);
 void OpenWindow(TextContext& c);
 void CloseWindow(TextContext& c);
 void TwSetCommand(TextContext& c, int32_t n);
