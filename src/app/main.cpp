@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,20 +32,24 @@ fs::path ExecutableDir(const char* argv0) {
     return exe.parent_path();
 }
 
-// Runs the game until the window closes and hands back the engine for the final dumps.
-std::unique_ptr<TForm1> Play(Platform& platform, const Paths& paths,
-                             HeadlessPlatform* headless = nullptr) {
-    auto engine = std::make_unique<TForm1>(platform, paths);
-    EngineEventSink sink(*engine);
+// Runs the game until the window closes; atClose sees the final state before the engine shuts
+// down (the music stops and the sound buffers are freed).
+void Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nullptr,
+          const std::function<void(TForm1&)>& atClose = {}) {
+    const auto owned = std::make_unique<TForm1>(platform, paths);
+    TForm1& engine = *owned;
+    EngineEventSink sink(engine);
     platform.SetEvents(&sink);
     if (headless) {
-        TForm1* e = engine.get();
-        headless->SetStateWriter([e](const std::string& file) { WriteStateDump(*e, file); });
+        headless->SetStateWriter(
+            [&engine](const std::string& file) { WriteStateDump(engine, file); });
     }
-    FormCreate(*engine);
-    RunMainLoop(*engine);
+    FormCreate(engine);
+    RunMainLoop(engine);
+    if (atClose) atClose(engine);
+    FormDestroy(engine);
+    if (headless) headless->SetStateWriter({});
     platform.SetEvents(nullptr);
-    return engine;
 }
 
 int RunHeadless(const CommandLine& cl, const Paths& paths) {
@@ -64,10 +69,11 @@ int RunHeadless(const CommandLine& cl, const Paths& paths) {
         platform.SetInput(std::move(*events));
     }
     if (cl.until) platform.SetUntil(*cl.until);
-    const auto engine = Play(platform, paths, &platform);
     bool ok = true;
-    if (cl.screenshot) ok = WritePngFile(platform.PaintBox(), *cl.screenshot) && ok;
-    if (cl.dumpState) ok = WriteStateDump(*engine, *cl.dumpState) && ok;
+    Play(platform, paths, &platform, [&](TForm1& engine) {
+        if (cl.screenshot) ok = WritePngFile(platform.PaintBox(), *cl.screenshot) && ok;
+        if (cl.dumpState) ok = WriteStateDump(engine, *cl.dumpState) && ok;
+    });
     return ok ? 0 : 1;
 }
 

@@ -140,7 +140,6 @@ void RunMainLoop(TForm1& e) {
     while (!e.platform.Closed()) {
         if (!e.platform.DispatchOneEvent()) ApplicationIdle(e);
     }
-    FormDestroy(e);
 }
 
 }  // namespace tavrin

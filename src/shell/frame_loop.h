@@ -35,7 +35,8 @@ void Advance(TForm1& e);
 void ApplicationIdle(TForm1& e);
 // The 55 ms timer.
 void Timer1Timer(TForm1& e);
-// Runs the window until it closes: events when there are any, otherwise idle rounds.
+// Runs the window until it closes: events when there are any, otherwise idle rounds. The
+// caller runs FormDestroy after it, once it has taken what it wants of the final state.
 void RunMainLoop(TForm1& e);
 
 }  // namespace tavrin

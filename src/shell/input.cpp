@@ -159,7 +159,7 @@ void PBMouseMove(TForm1& e, int x, int y) {
 void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
     Modes& m = e.modes;
     if (m.EffectRunning) {
-        if (e.settings.CVABORT != 0) linked::StopVoice(e);
+        linked::ClickCutsVoice(e);
         m.AbortRequest = 1;
         return;
     }
@@ -168,9 +168,10 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
         return;
     }
     if (m.ModalBusy) return;
+    // A '~' page keeps its voice through the click that turns it.
     if (m.WaitKind != 4 && button == MouseButton::Left &&
-        e.frame.clickDebounce < kVoiceCutDebounce && e.settings.CVABORT != 0) {
-        linked::StopVoice(e);
+        e.frame.clickDebounce < kVoiceCutDebounce) {
+        linked::ClickCutsVoice(e);
     }
     if (m.BacklogOpen) {
         if (button == MouseButton::Right) {

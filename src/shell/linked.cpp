@@ -5,6 +5,7 @@
 #include "resources/picture_loader.h"
 #include "script/expression.h"
 #include "shell/engine.h"
+#include "sound/channels.h"
 
 namespace tavrin::linked {
 
@@ -102,11 +103,27 @@ void FinishChoiceCleanup(TForm1& e) {
     e.hooks.FinishChoiceCleanup(e);
 }
 
-void StopVoice(TForm1&) {}
-void SystemSoundPlay(TForm1&, std::string_view) {}
-void PlayByName(TForm1&, std::string_view) {}
-void StopMusic(TForm1&) {}
-void StopLoopSound(TForm1&) {}
+void StopVoice(TForm1& e) {
+    tavrin::StopVoice(e);
+}
+void ClickCutsVoice(TForm1& e) {
+    tavrin::ClickCutsVoice(e);
+}
+void SystemSoundPlay(TForm1& e, std::string_view name) {
+    tavrin::SystemSoundPlay(e, name);
+}
+void PlayByName(TForm1& e, std::string_view name) {
+    tavrin::PlayByName(e, name);
+}
+void StopMusic(TForm1& e) {
+    // As track 0, so that the track numbers saved with games and compared by the next "music "
+    // say that nothing plays; a fade still running or a stream an animation started ends too.
+    SelectMusic(e, 0);
+    tavrin::StopMusic(e);
+}
+void StopLoopSound(TForm1& e) {
+    tavrin::StopLoopSound(e);
+}
 
 void RestorePictures(TForm1& e) {
     e.hooks.RestorePictures(e);

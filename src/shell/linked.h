@@ -66,8 +66,11 @@ void FinishChoiceCleanup(TForm1& e);
 
 // Sound.
 void StopVoice(TForm1& e);
+// A click that reaches the play handling cuts the voice when "CVABORT" is on.
+void ClickCutsVoice(TForm1& e);
 void SystemSoundPlay(TForm1& e, std::string_view name);
 void PlayByName(TForm1& e, std::string_view name);
+// Stops the music as track 0 does (the requested and current track numbers become 0).
 void StopMusic(TForm1& e);
 void StopLoopSound(TForm1& e);
 

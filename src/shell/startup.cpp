@@ -125,6 +125,8 @@ bool FormCloseQuery(TForm1& e) {
     return close;
 }
 
-void FormDestroy(TForm1& /*e*/) {}
+void FormDestroy(TForm1& e) {
+    SoundShutdown(e);
+}
 
 }  // namespace tavrin

@@ -94,6 +94,13 @@ void SoundStart(TForm1& e) {
     s.ready = true;
 }
 
+void SoundShutdown(TForm1& e) {
+    StopMusic(e);
+    if (!e.sound.ready) return;
+    for (int channel = 0; channel < kChannelCount; ++channel) StopChannel(e, channel);
+    e.sound.ready = false;
+}
+
 void SystemSoundPlay(TForm1& e, std::string_view name) {
     if (e.modes.SoundDevicePresent && e.settings.Wave == 0 && e.modes.SkipState == 0) {
         PlayByName(e, name);

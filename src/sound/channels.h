@@ -58,6 +58,10 @@ struct SoundState {
 // every operation of this file does nothing.
 void SoundStart(TForm1& e);
 
+// The program is closing: the music stops and every channel gives its buffer back to the
+// device; the sound is not ready afterwards.
+void SoundShutdown(TForm1& e);
+
 // A voice or system sound, unless voices are off or the player is skipping.
 void SystemSoundPlay(TForm1& e, std::string_view name);
 // Looks the name up in the voice archives 4..1, then the effect archives 0..2, and plays it on

@@ -7,8 +7,15 @@ void HeadlessAudio::Catch(Mixer& mixer) {
     last_ = clock_;
     // Whole output frames since the start, so no rounding accumulates.
     const uint64_t frames = elapsedMs_ * kOutputRate / 1000;
-    mixer.Advance(frames - framesDone_);
+    const uint64_t due = frames - framesDone_;
     framesDone_ = frames;
+    if (!recording_) {
+        mixer.Advance(due);
+        return;
+    }
+    const size_t start = recorded_.size();
+    recorded_.resize(start + static_cast<size_t>(due) * 2);
+    mixer.Mix(std::span(recorded_).subspan(start));
 }
 
 }  // namespace tavrin
