@@ -17,6 +17,8 @@
 #include "resources/file_io.h"
 #include "resources/png_io.h"
 #include "resources/script_codec.h"
+#include "text/sjis.h"
+#include "text/text_page.h"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +94,12 @@ Game LoadGame() {
         }
     }
     return g;
+}
+
+// Side scripts have line formats of their own.
+bool IsSideScript(const std::string& name) {
+    return name == "MAP" || name == "TIPS" || name == "EFFECT" || name == "ENDROLL" ||
+           name == "SPEAKERS";
 }
 
 // The engine's command keywords, in its table order: the first that matches wins, so "sel2"
@@ -222,10 +230,7 @@ TEST_F(DemoGame, ScriptsAskOnlyForThingsTheGameHas) {
     }
     std::vector<std::string> problems;
     for (const auto& [name, lines] : g.scripts) {
-        if (name == "MAP" || name == "TIPS" || name == "EFFECT" || name == "ENDROLL" ||
-            name == "SPEAKERS") {
-            continue;  // side scripts have their own line formats
-        }
+        if (IsSideScript(name)) continue;  // side scripts have their own line formats
         for (size_t i = 0; i < lines.size(); ++i) {
             CheckLine(g, name, lines[i], problems, name + ":" + std::to_string(i + 1));
         }
@@ -255,6 +260,196 @@ TEST_F(DemoGame, CheckerCatchesBrokenReferences) {
         std::vector<std::string> problems;
         CheckLine(g, "T", line, problems, "T:1");
         EXPECT_TRUE(problems.empty()) << line << ": " << (problems.empty() ? "" : problems[0]);
+    }
+}
+
+// Lays the story's text out with the engine's own cursor rules and reports every character
+// that would fall below its layer: the message window shows a speaker row and three text rows,
+// the full-screen layer sixteen rows, and text typed further down is drawn off the window.
+class PageLayoutChecker {
+  public:
+    PageLayoutChecker(const Game& g, std::string surname) : surname_(std::move(surname)) {
+        const auto& tips = g.scripts.at("TIPS");
+        for (size_t i = 0; i + 1 < tips.size(); ++i) {
+            if (tips[i].size() > 1 && tips[i][0] == ':' &&
+                std::isdigit(static_cast<unsigned char>(tips[i][1]))) {
+                glossary_[std::stoi(tips[i].substr(1))] = tips[i + 1];
+            }
+        }
+    }
+
+    std::vector<std::string> Check(const std::string& script,
+                                   const std::vector<std::string>& lines) {
+        problems_.clear();
+        fullScreen_ = false;
+        NewPage();
+        for (size_t i = 0; i < lines.size(); ++i) {
+            where_ = script + ":" + std::to_string(i + 1);
+            Line(lines[i]);
+        }
+        return problems_;
+    }
+
+  private:
+    void NewPage() {
+        ClearTextPage(page_);
+        reported_ = false;
+    }
+
+    void Line(const std::string& line) {
+        if (line.empty()) {
+            page_.row += 1;
+            return;
+        }
+        const char first = line[0];
+        if (first == '*' || first == '@') {
+            const std::string k = Keyword(line);
+            if (k == "mode ") {
+                fullScreen_ = std::atoi(Argument(line, k).c_str()) != 0;
+                NewPage();
+            }
+            // After a choice or a closed window the next character starts a fresh page.
+            if (k == "select" || k == "sel2" || k == "clickmap " || k == "win_close") NewPage();
+            return;
+        }
+        if (first == '{' || first == '}' || first == '\\' || first == '~' || first == '+') {
+            NewPage();
+            return;
+        }
+        if (std::string(";:!=").find(first) != std::string::npos) return;
+        const std::optional<std::string> sjis = Utf8ToCp932(line);
+        if (!sjis) return problem("not code page 932");
+        if (first == '>') {
+            page_.column = 0;
+            page_.row = 0;
+            Type(sjis->substr(1), true);
+        } else if (Type(*sjis, false)) {
+            return;  // a wait mark ended the line where it stands
+        }
+        page_.column = 0;
+        page_.row += 1;
+    }
+
+    // Types one line; true when a wait or page mark ended it early.
+    bool Type(std::string_view text, bool speaker) {
+        size_t at = 0;
+        while (at < text.size()) {
+            const auto c = static_cast<uint8_t>(text[at]);
+            if (c == '%') {
+                for (++at;
+                     at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));) {
+                    ++at;
+                }
+                continue;
+            }
+            if (c == '[' || c == '<') {
+                const size_t close = text.find(c == '[' ? ']' : '>', at);
+                const std::string_view inside =
+                    text.substr(at + 1, close == std::string_view::npos ? close : close - at - 1);
+                at = close == std::string_view::npos ? text.size() : close + 1;
+                if (c == '[') Tag(inside, speaker);
+                continue;
+            }
+            const size_t n = TypedCharBytes(text.substr(at));
+            const std::string_view ch = text.substr(at, n);
+            at += n;
+            const uint32_t code = n == 2 ? (uint32_t{c} << 8) | static_cast<uint8_t>(ch[1]) : c;
+            if (code == 0x81A5 || code == 0x81A4) {  // ▼ waits, then turns the page; ▽ turns it
+                NewPage();
+                return true;
+            }
+            if (code == 0x81AC) return true;               // 〓: a wait on the same page
+            if (code == 0x8190 && at + 1 < text.size()) {  // ＄ and a full-width digit
+                at += 2;
+                Put(Sjis(surname_), speaker);
+                continue;
+            }
+            Put(ch, speaker);
+        }
+        return false;
+    }
+
+    void Tag(std::string_view tag, bool speaker) {
+        const std::string upper = SjisUpper(tag);
+        if (upper == "1" || upper == "2") page_.largeText = upper == "2";
+        if (!tag.empty() && tag[0] == '@') Put(Sjis(glossary_[std::atoi(tag.data() + 1)]), speaker);
+        if (!tag.empty() && tag[0] == '?') Put("100", speaker);  // room for a three-digit value
+    }
+
+    void Put(std::string_view text, bool speaker) {
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = TypedCharBytes(text.substr(at));
+            const auto c = static_cast<uint8_t>(text[at]);
+            const uint32_t code =
+                n == 2 ? (uint32_t{c} << 8) | static_cast<uint8_t>(text[at + 1]) : c;
+            PlaceCursor(page_, {!fullScreen_, speaker}, code);
+            const int lastRow = fullScreen_ ? kFullScreenLayout.rows - 1 : 3;
+            if (page_.row > lastRow && !reported_) {
+                problem("text runs to row " + std::to_string(page_.row) +
+                        " of a layer of rows 0.." + std::to_string(lastRow));
+                reported_ = true;
+            }
+            AdvanceCursor(page_, static_cast<int>(n), !fullScreen_);
+            at += n;
+        }
+    }
+
+    void problem(const std::string& what) { problems_.push_back(where_ + ": " + what); }
+
+    std::string surname_;
+    std::map<int, std::string> glossary_;
+    std::vector<std::string> problems_;
+    std::string where_;
+    TextPage page_;
+    bool fullScreen_ = false;
+    bool reported_ = false;
+};
+
+TEST_F(DemoGame, EveryPageFitsItsTextLayer) {
+    const Game g = LoadGame();
+    // The demo has no name entry, so the player is always called by the default surname.
+    PageLayoutChecker checker(g, "山田");
+    for (const auto& [name, lines] : g.scripts) {
+        if (IsSideScript(name)) continue;
+        for (const auto& p : checker.Check(name, lines)) ADD_FAILURE() << p;
+    }
+}
+
+TEST_F(DemoGame, PageCheckerFindsTextBelowTheWindow) {
+    const Game g = LoadGame();
+    PageLayoutChecker checker(g, "山田");
+    struct Case {
+        std::vector<std::string> lines;
+        bool fits;
+    } cases[] = {
+        // Three rows of narration fit; a fourth does not.
+        {{"一行目。", "二行目。", "三行目。", "\\"}, true},
+        {{"一行目。", "二行目。", "三行目。", "四行目。", "\\"}, false},
+        // A long line wraps into the rows it needs; a blank line takes a row too.
+        {{std::string(24 * 3, 'a'), "あ", "\\"}, true},
+        {{"あいうえおかきくけこさしすせそたちつてとなにぬねの", "二行目。", "三行目。", "\\"},
+         false},
+        {{"一行目。", "", "三行目。", "四行目。", "\\"}, false},
+        // A speaker's row does not count against the three.
+        {{">【葵】", "「一」", "「二」", "「三」", "\\"}, true},
+        // The name and glossary words take their room.
+        {{"＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０", "二行目。", "\\"}, true},
+        {{"＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０", "二行目。", "三行目。", "\\"},
+         false},
+        // A mark that waits for a click and turns the page starts the count again.
+        {{"一行目。", "二行目。", "三行目。▼", "一行目。", "\\"}, true},
+        {{"一行目。", "二行目。", "三行目。", "〓", "四行目。", "\\"}, false},
+        // The full-screen layer holds sixteen rows.
+        {{"*mode 1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+          "15", "16", "\\"},
+         true},
+        {{"*mode 1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+          "15", "16", "17", "\\"},
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto problems = checker.Check("T", c.lines);
+        EXPECT_EQ(problems.empty(), c.fits) << c.lines[0] << (problems.empty() ? "" : problems[0]);
     }
 }
 
