@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "../tests/test_pictures.h"
 #include "graphics/pixel_ops.h"
+#include "graphics/pixel_ops_kernels.h"
 #include "resources/file_io.h"
 #include "resources/jpeg_io.h"
 #include "resources/packed_picture.h"
@@ -13,36 +16,21 @@
 namespace tavrin {
 namespace {
 
-// A desktop photograph from the mate-backgrounds package, scaled to the screen by averaging
-// boxes of pixels; the drawn background stands in when the package is missing.
-constexpr char kPhotoFile[] = "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg";
-
-Surface ScaleTo(const Surface& src, int w, int h) {
-    Surface out(w, h);
-    for (int y = 0; y < h; ++y) {
-        const int y0 = y * src.Height() / h;
-        const int y1 = std::max(y0 + 1, (y + 1) * src.Height() / h);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = x * src.Width() / w;
-            const int x1 = std::max(x0 + 1, (x + 1) * src.Width() / w);
-            for (int c = 0; c < 3; ++c) {
-                unsigned sum = 0;
-                for (int sy = y0; sy < y1; ++sy)
-                    for (int sx = x0; sx < x1; ++sx) sum += src.Row(sy)[3 * sx + c];
-                out.Row(y)[3 * x + c] =
-                    static_cast<uint8_t>(sum / static_cast<unsigned>((y1 - y0) * (x1 - x0)));
-            }
-        }
-    }
-    return out;
+// The photograph: a desktop wallpaper scaled to the screen at build time (bench/CMakeLists.txt),
+// empty when its package is missing. The blends only need pixels, so they fall back to a noisy
+// stand-in; the decoder benchmarks skip instead.
+const std::optional<Surface>& RealPhoto() {
+    static const std::optional<Surface> photo = []() -> std::optional<Surface> {
+        const auto png = ReadWholeFile(TAVRIN_BENCH_PHOTO);
+        auto decoded = png ? DecodePng(*png) : Result<Surface>(Error{"missing"});
+        if (decoded && decoded->Width() == 800 && decoded->Height() == 600) return *decoded;
+        return std::nullopt;
+    }();
+    return photo;
 }
 
 const Surface& Photo() {
-    static const Surface photo = [] {
-        const auto bytes = ReadWholeFile(kPhotoFile);
-        auto decoded = bytes ? DecodeJpeg(*bytes) : Result<Surface>(Error{"missing"});
-        return decoded ? ScaleTo(*decoded, 800, 600) : testpics::NoisyPhoto(800, 600);
-    }();
+    static const Surface photo = RealPhoto() ? *RealPhoto() : testpics::NoisyPhoto(800, 600);
     return photo;
 }
 
@@ -51,9 +39,6 @@ const Surface& Drawn() {
     return drawn;
 }
 
-const Surface& Picture(int which) {
-    return which == 0 ? Photo() : Drawn();
-}
 const char* PictureLabel(int which) {
     return which == 0 ? "photograph" : "drawn";
 }
@@ -135,32 +120,70 @@ void BM_Darken800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_Darken800x600);
 
-// The decoders on the same picture; the counters give each format's size in bytes.
-void BM_DecodePacked(benchmark::State& state) {
+// The full-screen routines again on the SSE2 baseline ("<name>/sse2"), the kernels a
+// processor without AVX2 runs.
+const bool kBaselinesRegistered = [] {
+    using Bench = void (*)(benchmark::State&);
+    const std::pair<const char*, Bench> benches[] = {
+        {"BM_MaskBlend800x600", BM_MaskBlend800x600},
+        {"BM_BlendRows800x600", BM_BlendRows800x600},
+        {"BM_BlendFrames800x600", BM_BlendFrames800x600},
+        {"BM_MaskFrames800x600", BM_MaskFrames800x600},
+        {"BM_Darken800x600", BM_Darken800x600}};
+    for (const auto& [name, bench] : benches)
+        benchmark::RegisterBenchmark((std::string(name) + "/sse2").c_str(),
+                                     [bench](benchmark::State& state) {
+                                         const auto& before = kernels::ActiveKernels();
+                                         kernels::UseKernels(kernels::Sse2Kernels());
+                                         bench(state);
+                                         kernels::UseKernels(before);
+                                     });
+    return true;
+}();
+
+// The decoders on the same picture, its encoded forms made once per process; the counters give
+// each format's size in bytes.
+struct Encoded {
+    Bytes packed;
+    Bytes png;
+    Bytes jpeg;
+};
+
+const Encoded* EncodedPicture(benchmark::State& state) {
     const int which = static_cast<int>(state.range(0));
-    const Bytes entry = *EncodePackedPicture(Picture(which));
-    for (auto _ : state) benchmark::DoNotOptimize(DecodePackedPicture(entry));
-    state.counters["packed_bytes"] = static_cast<double>(entry.size());
-    state.counters["png_bytes"] = static_cast<double>(EncodePng(Picture(which))->size());
+    if (which == 0 && !RealPhoto()) {
+        state.SkipWithError("no photograph: install mate-backgrounds and re-run cmake");
+        return nullptr;
+    }
+    static const Encoded encoded[2] = {
+        {*EncodePackedPicture(Photo()), *EncodePng(Photo()), *EncodeJpeg(Photo(), 90)},
+        {*EncodePackedPicture(Drawn()), *EncodePng(Drawn()), *EncodeJpeg(Drawn(), 90)}};
     state.SetLabel(PictureLabel(which));
+    return &encoded[which];
+}
+
+void BM_DecodePacked(benchmark::State& state) {
+    const Encoded* e = EncodedPicture(state);
+    if (!e) return;
+    for (auto _ : state) benchmark::DoNotOptimize(DecodePackedPicture(e->packed));
+    state.counters["packed_bytes"] = static_cast<double>(e->packed.size());
+    state.counters["png_bytes"] = static_cast<double>(e->png.size());
 }
 BENCHMARK(BM_DecodePacked)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePng(benchmark::State& state) {
-    const int which = static_cast<int>(state.range(0));
-    const Bytes png = *EncodePng(Picture(which));
-    for (auto _ : state) benchmark::DoNotOptimize(DecodePng(png));
-    state.counters["png_bytes"] = static_cast<double>(png.size());
-    state.SetLabel(PictureLabel(which));
+    const Encoded* e = EncodedPicture(state);
+    if (!e) return;
+    for (auto _ : state) benchmark::DoNotOptimize(DecodePng(e->png));
+    state.counters["png_bytes"] = static_cast<double>(e->png.size());
 }
 BENCHMARK(BM_DecodePng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpeg(benchmark::State& state) {
-    const int which = static_cast<int>(state.range(0));
-    const Bytes jpeg = *EncodeJpeg(Picture(which), 90);
-    for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(jpeg));
-    state.counters["jpeg_bytes"] = static_cast<double>(jpeg.size());
-    state.SetLabel(PictureLabel(which));
+    const Encoded* e = EncodedPicture(state);
+    if (!e) return;
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeJpeg(e->jpeg));
+    state.counters["jpeg_bytes"] = static_cast<double>(e->jpeg.size());
 }
 BENCHMARK(BM_DecodeJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

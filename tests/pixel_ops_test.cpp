@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "common/rng.h"
 #include "graphics/pixel_ops.h"
+#include "graphics/pixel_ops_kernels.h"
 #include "test_pictures.h"
 
 namespace tavrin {
@@ -49,82 +51,171 @@ TEST(PixelOps, MaskBlendArithmetic) {
     EXPECT_EQ(std::vector<uint8_t>(out, out + 3), std::vector<uint8_t>(s2, s2 + 3));
 }
 
-// The vectorised routines against their references, over random rows of odd widths, at odd
-// offsets into their buffers.
-TEST(PixelOps, FastRoutinesMatchTheirReferences) {
-    Rng rng;
-    rng.Seed(1234);
-    for (int round = 0; round < 60; ++round) {
-        const int pixels = 1 + rng.Next() % 300;
-        const size_t off = static_cast<size_t>(rng.Next() % 13);
-        const size_t n = static_cast<size_t>(pixels) * 3 + 32;
-        const auto d = RandomBytes(rng, n, false);
-        const auto s = RandomBytes(rng, n, false);
-        auto m = RandomBytes(rng, n, true);
-        if (round % 2 == 0)  // grey masks, as the games ship them: the fast path
-            for (size_t i = 0; i + 2 < n; i += 3) m[i + 1] = m[i + 2] = m[i];
-        std::vector<uint8_t> fast(n, 0xAA), ref(n, 0xAA);
-        MaskBlend(d.data() + off, s.data() + off, pixels, m.data() + off, fast.data() + off);
-        MaskBlendReference(d.data() + off, s.data() + off, pixels, m.data() + off,
-                           ref.data() + off);
-        ASSERT_EQ(fast, ref) << "MaskBlend, " << pixels << " pixels";
+// Every kernel build this processor runs, the baseline included, chosen for one scope.
+std::vector<const kernels::KernelSet*> KernelBuilds() {
+    std::vector<const kernels::KernelSet*> builds{&kernels::Sse2Kernels()};
+    if (kernels::Avx2Kernels()) builds.push_back(kernels::Avx2Kernels());
+    return builds;
+}
 
-        const int groups = pixels * 3 / 8;
-        const BlendWeight w{rng.Next() % 257};
-        std::fill(fast.begin(), fast.end(), 0xAA);
-        std::fill(ref.begin(), ref.end(), 0xAA);
-        BlendRows(d.data() + off, s.data() + off, groups, w, fast.data() + off);
-        BlendRowsReference(d.data() + off, s.data() + off, groups, w, ref.data() + off);
-        ASSERT_EQ(fast, ref) << "BlendRows, weight " << w.weight;
+class KernelChoice {
+  public:
+    explicit KernelChoice(const kernels::KernelSet& set) : before_(kernels::ActiveKernels()) {
+        kernels::UseKernels(set);
     }
+    ~KernelChoice() { kernels::UseKernels(before_); }
 
-    // Surface routines on pictures of odd widths.
-    using SurfaceOp = std::function<void(const Surface&, const Surface&, const Surface&, Surface&)>;
-    struct Pair {
-        const char* what;
-        SurfaceOp fast;
-        SurfaceOp reference;
-    };
-    const int level = 1 + rng.Next() % 255;
-    const Pair pairs[] = {
-        {"MaskFrames",
-         [](const Surface& a, const Surface& b, const Surface& m, Surface& o) {
-             MaskFramesInto(a, b, m, o);
-         },
-         [](const Surface& a, const Surface& b, const Surface& m, Surface& o) {
-             MaskFramesReference(a, b, m, o);
-         }},
-        {"Darken",
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) { Darken(a, o, level); },
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
-             DarkenReference(a, o, level);
-         }},
-        {"FilterDarken",
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
-             o = a;
-             FilterDarken(o, level % 40);
-         },
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
-             o = a;
-             FilterDarkenReference(o, level % 40);
-         }},
-        {"Mosaic",
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
-             Mosaic(a, 1 + level % 41, o);
-         },
-         [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
-             MosaicReference(a, 1 + level % 41, o);
-         }},
-    };
-    for (const int width : {1, 7, 33, 101, 801}) {
-        const Surface a = testpics::RandomPicture(width, 9, 11);
-        const Surface b = testpics::RandomPicture(width, 9, 12);
-        const Surface m = testpics::RandomPicture(width, 9, 13);
-        for (const auto& p : pairs) {
-            Surface fast(width, 9), ref(width, 9);
-            p.fast(a, b, m, fast);
-            p.reference(a, b, m, ref);
-            EXPECT_EQ(fast, ref) << p.what << " at width " << width;
+  private:
+    const kernels::KernelSet& before_;
+};
+
+// A mask as games draw them: runs of transparent, opaque and soft pixels, grey or not.
+std::vector<uint8_t> RunMask(Rng& rng, size_t n, bool grey) {
+    std::vector<uint8_t> m(n);
+    size_t i = 0;
+    while (i < n) {
+        const int kind = rng.Next() % 3;
+        const size_t run = 3 * static_cast<size_t>(1 + rng.Next() % 60);
+        for (size_t j = i; j < std::min(n, i + run); ++j)
+            m[j] = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<uint8_t>(rng.Next() >> 3);
+        if (grey)
+            for (size_t j = i; j + 2 < std::min(n, i + run); j += 3) m[j + 1] = m[j + 2] = m[j];
+        i += run;
+    }
+    return m;
+}
+
+// The vectorised routines against their references, over random rows of odd widths, at odd
+// offsets into their buffers, in every kernel build.
+TEST(PixelOps, FastRoutinesMatchTheirReferences) {
+    for (const kernels::KernelSet* build : KernelBuilds()) {
+        SCOPED_TRACE(build->name);
+        const KernelChoice choice(*build);
+        Rng rng;
+        rng.Seed(1234);
+        for (int round = 0; round < 90; ++round) {
+            const int pixels = 1 + rng.Next() % 300;
+            const size_t off = static_cast<size_t>(rng.Next() % 13);
+            const size_t n = static_cast<size_t>(pixels) * 3 + 32;
+            const auto d = RandomBytes(rng, n, false);
+            const auto s = RandomBytes(rng, n, false);
+            auto m = round % 3 == 2 ? RunMask(rng, n, round % 2 == 0) : RandomBytes(rng, n, true);
+            if (round % 3 == 0)  // grey masks, as the games ship them
+                for (size_t i = 0; i + 2 < n; i += 3) m[i + 1] = m[i + 2] = m[i];
+            std::vector<uint8_t> fast(n, 0xAA), ref(n, 0xAA);
+            MaskBlend(d.data() + off, s.data() + off, pixels, m.data() + off, fast.data() + off);
+            MaskBlendReference(d.data() + off, s.data() + off, pixels, m.data() + off,
+                               ref.data() + off);
+            ASSERT_EQ(fast, ref) << "MaskBlend, " << pixels << " pixels, round " << round;
+            // In place, as the character layers are drawn.
+            fast.assign(d.begin(), d.end());
+            MaskBlend(fast.data() + off, s.data() + off, pixels, m.data() + off, fast.data() + off);
+            std::copy(d.begin(), d.begin() + off, ref.begin());
+            std::copy(d.begin() + off + 3 * pixels, d.end(), ref.begin() + off + 3 * pixels);
+            ASSERT_EQ(fast, ref) << "MaskBlend in place, " << pixels << " pixels";
+
+            const int groups = pixels * 3 / 8;
+            const BlendWeight w{rng.Next() % 257};
+            std::fill(fast.begin(), fast.end(), 0xAA);
+            std::fill(ref.begin(), ref.end(), 0xAA);
+            BlendRows(d.data() + off, s.data() + off, groups, w, fast.data() + off);
+            BlendRowsReference(d.data() + off, s.data() + off, groups, w, ref.data() + off);
+            ASSERT_EQ(fast, ref) << "BlendRows, weight " << w.weight;
+        }
+
+        // Surface routines on pictures of odd widths and an odd height (the turn's middle row).
+        using SurfaceOp =
+            std::function<void(const Surface&, const Surface&, const Surface&, Surface&)>;
+        struct Pair {
+            const char* what;
+            SurfaceOp fast;
+            SurfaceOp reference;
+        };
+        const int level = 1 + rng.Next() % 255;
+        const auto inPlace = [](void (*filter)(Surface&)) {
+            return [filter](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                o = a;
+                filter(o);
+            };
+        };
+        const Pair pairs[] = {
+            {"MaskFrames",
+             [](const Surface& a, const Surface& b, const Surface& m, Surface& o) {
+                 MaskFramesInto(a, b, m, o);
+             },
+             [](const Surface& a, const Surface& b, const Surface& m, Surface& o) {
+                 MaskFramesReference(a, b, m, o);
+             }},
+            {"BlendFrames",
+             [&](const Surface& a, const Surface& b, const Surface&, Surface& o) {
+                 BlendFramesInto(a, b, level, o);
+             },
+             [&](const Surface& a, const Surface& b, const Surface&, Surface& o) {
+                 BlendFramesReference(a, b, level, o);
+             }},
+            {"AddSaturate",
+             [](const Surface& a, const Surface& b, const Surface&, Surface& o) {
+                 AddSaturate(a, b, o);
+             },
+             [](const Surface& a, const Surface& b, const Surface&, Surface& o) {
+                 AddSaturateReference(a, b, o);
+             }},
+            {"Darken",
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 Darken(a, o, level);
+             },
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 DarkenReference(a, o, level);
+             }},
+            {"FilterDarken",
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 o = a;
+                 FilterDarken(o, level % 40);
+             },
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 o = a;
+                 FilterDarkenReference(o, level % 40);
+             }},
+            {"FilterSepia", inPlace(FilterSepia), inPlace(FilterSepiaReference)},
+            {"FilterGrey", inPlace(FilterGrey), inPlace(FilterGreyReference)},
+            {"FilterTurn", inPlace(FilterTurn), inPlace(FilterTurnReference)},
+            {"Mosaic",
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 Mosaic(a, 1 + level % 41, o);
+             },
+             [&](const Surface& a, const Surface&, const Surface&, Surface& o) {
+                 MosaicReference(a, 1 + level % 41, o);
+             }},
+        };
+        // Every channel sum 0..765 once: the division by 3 must be exact for all of them.
+        Surface sums(766, 2);
+        for (int x = 0; x < 766; ++x)
+            for (int y = 0; y < 2; ++y) {
+                uint8_t* px = sums.Row(y) + 3 * x;
+                px[y] = static_cast<uint8_t>(std::min(255, x));
+                px[(y + 1) % 3] = static_cast<uint8_t>(std::clamp(x - 255, 0, 255));
+                px[(y + 2) % 3] = static_cast<uint8_t>(std::clamp(x - 510, 0, 255));
+            }
+        using Filter = void (*)(Surface&);
+        for (const auto& [filter, reference] :
+             {std::pair<Filter, Filter>{FilterSepia, FilterSepiaReference},
+              std::pair<Filter, Filter>{FilterGrey, FilterGreyReference}}) {
+            Surface fast = sums, ref = sums;
+            filter(fast);
+            reference(ref);
+            EXPECT_EQ(fast, ref);
+        }
+
+        for (const int width : {1, 7, 10, 33, 43, 101, 801}) {
+            const Surface a = testpics::RandomPicture(width, 9, 11);
+            const Surface b = testpics::RandomPicture(width, 9, 12);
+            const Surface m = testpics::RandomPicture(width, 9, 13);
+            for (const auto& p : pairs) {
+                Surface fast(width, 9), ref(width, 9);
+                p.fast(a, b, m, fast);
+                p.reference(a, b, m, ref);
+                EXPECT_EQ(fast, ref) << p.what << " at width " << width;
+            }
         }
     }
 }

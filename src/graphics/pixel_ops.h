@@ -7,8 +7,9 @@
 namespace tavrin {
 
 // Byte-exact pixel arithmetic of the engine. Every division by 256 truncates; nothing rounds.
-// The full-screen routines run once per transition step, so each has an SSE2 version and, next
-// to it, a plain reference (the *Reference functions) that tests compare it with.
+// The full-screen routines run once per transition step, so they run on vector kernels (SSE2,
+// or AVX2 where the processor has it: graphics/pixel_ops_kernels.h); next to each is a plain
+// reference (the *Reference functions) that tests compare it with byte for byte.
 
 // The pair (w, 256 - w) the row blend uses until it is set again.
 struct BlendWeight {
@@ -33,6 +34,7 @@ void BlendWeighted(const uint8_t* a, const uint8_t* b, int groups, int w, uint8_
 // Whole surfaces of one size (the 800x600 screen surfaces).
 // out = (first * w + second * (256 - w)) / 256 per byte.
 void BlendFramesInto(const Surface& first, const Surface& second, int w, Surface& out);
+void BlendFramesReference(const Surface& first, const Surface& second, int w, Surface& out);
 // The 80x60 tile at (x, y): work = (prev * level + frame * (256 - level)) / 256.
 void BlendTile(const Surface& prev, const Surface& frame, int x, int y, int level, Surface& work);
 inline constexpr int kTileWidth = 80;
@@ -43,6 +45,7 @@ void MaskFramesReference(const Surface& prev, const Surface& frame, const Surfac
                          Surface& work);
 // out = min(255, a + b) per byte.
 void AddSaturate(const Surface& a, const Surface& b, Surface& out);
+void AddSaturateReference(const Surface& a, const Surface& b, Surface& out);
 // dest = min(255, (source * level) / 256) per byte; level 0..256 (clamped).
 void Darken(const Surface& source, Surface& dest, int level);
 void DarkenReference(const Surface& source, Surface& dest, int level);
@@ -52,9 +55,12 @@ void DarkenReference(const Surface& source, Surface& dest, int level);
 void FilterDarken(Surface& s, int level);
 void FilterDarkenReference(Surface& s, int level);
 void FilterSepia(Surface& s);
+void FilterSepiaReference(Surface& s);
 void FilterGrey(Surface& s);
+void FilterGreyReference(Surface& s);
 // Pixel (x, y) changes place with (w - 1 - x, h - 1 - y).
 void FilterTurn(Surface& s);
+void FilterTurnReference(Surface& s);
 
 // work = the source with each block x block cell (cut at the edges) filled with the cell's
 // top-left pixel.
