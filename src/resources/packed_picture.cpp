@@ -304,7 +304,7 @@ class MatchFinder {
                     while (n < limit && old[n] == cur[n]) ++n;
                     if (n > best.length) {
                         best = {n, distance};
-                        if (n == limit) break;
+                        if (n >= std::min(limit, kGoodEnough)) break;
                     }
                 }
                 const int64_t next = prev_[c & (kWindow - 1)];
@@ -326,6 +326,9 @@ class MatchFinder {
     }
 
   private:
+    // A match this long already costs under a bit per byte; searching on for a longer one
+    // rarely pays for the time on long chains.
+    static constexpr size_t kGoodEnough = 128;
     static constexpr size_t kHashBits = 16;
     static constexpr size_t kHashSize = size_t{1} << kHashBits;
     uint32_t Hash(size_t p) const {
