@@ -22,11 +22,9 @@ struct Fuzzer {
     Glossary glossary;
     Surface frame{800, 600}, scene{800, 600};
     TextServices services;
-    int32_t waitCountdown = 0, autoCountdown = 0;
-    int hidden = 0;
-    TextContext c{t,        vars,          modes,         settings,
-                  glossary, frame,         scene,         platform.PaintBox(),
-                  services, waitCountdown, autoCountdown, hidden};
+    FrameState timing;
+    TextContext c{t,        vars,  modes, settings, glossary, frame, scene, platform.PaintBox(),
+                  services, timing};
 
     Fuzzer() {
         ReconfigureFont(t.glyphs, FontSettings{Sjis("ＭＳ 明朝"), 21, false, true});

@@ -15,7 +15,8 @@ TEST(FrameLoop, AutoWaitGrowsWithThePageAndTheLevel) {
         {100, 10, 58},  // 100 / 4 + 30 + 3
         {0, 1, 6},     {13, 1, 7},
         {0, 14, 33},  // a level past 10 counts as 10 (and never divides by zero)
-        {26, 0, 8},   // below 1 counts as 1
+        {28, 0, 5},   // auto mode off: 28 / 14 + 3
+        {30, -4, 5},  // below 0 counts as 0
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AutoWaitTicks(c.characters, c.level), c.ticks) << c.characters << "/" << c.level;

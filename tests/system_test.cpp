@@ -80,8 +80,12 @@ TEST_P(ConfirmAnswer, OnlyALeftOrMiddleClickOnYesRunsTheAction) {
     EXPECT_EQ(e.modes.PendingAction, 0);
     EXPECT_TRUE(g.P().Toolbar().enabled);
     EXPECT_EQ(e.script.lastLoadedName == "MAIN2", c.returnsToTitle);
-    EXPECT_TRUE(linked::FrameSurface(e) == before);
-    if (!c.returnsToTitle) {
+    if (c.returnsToTitle) {
+        // The return to the title closes the message window: the scene shows without it.
+        EXPECT_TRUE(linked::FrameSurface(e) == e.surfaces.SceneSurface);
+        EXPECT_EQ(e.modes.MessageWindowState, 0);
+    } else {
+        EXPECT_TRUE(linked::FrameSurface(e) == before);
         EXPECT_TRUE(e.platform.PaintBox() == before);
     }
 }

@@ -15,11 +15,9 @@ struct FakeServices : TextServices {
     std::vector<std::string> voices;
     std::vector<std::string> pictures;
     std::vector<int> transitions;
-    int voiceWaits = 0;
     int32_t Evaluate(std::string_view e) override { return e == "1+2" ? 3 : -7; }
     void PictureCommand(std::string_view a) override { pictures.emplace_back(a); }
     void PlayVoice(std::string_view n) override { voices.emplace_back(n); }
-    void SetVoiceWait() override { ++voiceWaits; }
     void RecomposeAndShow(int t) override { transitions.push_back(t); }
     SceneNames CurrentScene() override { return {"BG01", "BL", "", ""}; }
 };
@@ -33,10 +31,8 @@ struct Typing {
     Glossary glossary;
     Surface frame{800, 600}, scene{800, 600}, paint{800, 600};
     FakeServices services;
-    int32_t waitCountdown = 0, autoCountdown = 0;
-    int hidden = 0;
-    TextContext c{t,     vars,  modes,    settings,      glossary,      frame,
-                  scene, paint, services, waitCountdown, autoCountdown, hidden};
+    FrameState timing;
+    TextContext c{t, vars, modes, settings, glossary, frame, scene, paint, services, timing};
 
     explicit Typing(bool smoothed = true) {
         ReconfigureFont(t.glyphs, FontSettings{Sjis("ＭＳ 明朝"), 21, false, smoothed});
@@ -150,7 +146,7 @@ TEST(Typing, PacingOfCharactersAndPauses) {
         Typing ty;
         ty.settings.Delay = c.delaySetting;
         EXPECT_EQ(ty.Type(c.line), c.steps) << c.name;
-        EXPECT_EQ(ty.waitCountdown, c.lastWait) << c.name;
+        EXPECT_EQ(ty.timing.WaitCountdown, c.lastWait) << c.name;
     }
     struct Pause {
         const char* line;
@@ -164,7 +160,7 @@ TEST(Typing, PacingOfCharactersAndPauses) {
         int position = 0;
         bool needNext = false;
         EXPECT_EQ(TypeLine(ty.c, line, position, needNext), TypingOutcome::EndStep);
-        EXPECT_EQ(ty.waitCountdown, p.wait) << p.line << " skip " << p.skip;
+        EXPECT_EQ(ty.timing.WaitCountdown, p.wait) << p.line << " skip " << p.skip;
     }
     // A click while typing (FinishPage) shows the rest of the line in one step.
     Typing hurried;
@@ -197,7 +193,7 @@ TEST(Typing, WaitLinesAndMarks) {
         EXPECT_EQ(ty.t.page.pageBlank, c.pageCleared) << c.line;
         if (c.waitKind != 0 && std::string(c.line) != "あ[=]い") {
             EXPECT_FALSE(ty.t.FinishPage) << c.line;
-            EXPECT_EQ(ty.autoCountdown, ty.t.page.charactersOnPage / 4 + 33) << c.line;
+            EXPECT_EQ(ty.timing.AutoCountdown, ty.t.page.charactersOnPage / 4 + 33) << c.line;
         }
         EXPECT_EQ(ty.t.log.count > logLines, c.newLogLine) << c.line;
         EXPECT_EQ(ty.Row(1).find("い"), std::string::npos) << c.line << ": rest dropped";
@@ -294,10 +290,10 @@ TEST(Typing, DramaModeHidesListedSpeakers) {
     ty.Type("最初");  // opens the window
     const Surface shown = ty.paint;
     ty.Type(">【アヤ】");
-    EXPECT_EQ(ty.hidden, 1);
+    EXPECT_EQ(ty.timing.HiddenText, 1);
     ty.Type("秘密[voice V0123");
-    EXPECT_EQ(ty.hidden, 2);
-    EXPECT_EQ(ty.services.voiceWaits, 1);
+    EXPECT_EQ(ty.timing.HiddenText, 2);
+    EXPECT_TRUE(ty.timing.VoiceWait);
     EXPECT_EQ(ty.services.voices, std::vector<std::string>{"V0123"});
     EXPECT_EQ(ty.t.PageVoiceList, "V0123 ");
     // Nothing of the hidden line reached the screen; the paint box shows the scene.
@@ -307,7 +303,7 @@ TEST(Typing, DramaModeHidesListedSpeakers) {
     Typing off;
     off.glossary.SpeakerTagList = ty.glossary.SpeakerTagList;
     off.Type(">【アヤ】");
-    EXPECT_EQ(off.hidden, 0);
+    EXPECT_EQ(off.timing.HiddenText, 0);
     (void)shown;
 }
 
@@ -338,8 +334,8 @@ TEST(Typing, WindowOpensClosesAndFades) {
     };
     Typing ty;
     Clock clock;
-    TextContext c{ty.t,     ty.vars,  ty.modes, ty.settings,      ty.glossary,      ty.frame,
-                  ty.scene, ty.paint, clock,    ty.waitCountdown, ty.autoCountdown, ty.hidden};
+    TextContext c{ty.t,     ty.vars,  ty.modes, ty.settings, ty.glossary,
+                  ty.frame, ty.scene, ty.paint, clock,       ty.timing};
     TwSetCommand(c, 1);
     EXPECT_EQ(ty.paint, Surface(800, 600));  // tw_set draws nothing
     TwSetCommand(c, 0);

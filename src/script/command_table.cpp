@@ -5,6 +5,7 @@
 #include "script/flow_commands.h"
 #include "sound/channels.h"
 #include "text/sjis.h"
+#include "text/text_hooks.h"
 
 namespace tavrin {
 namespace {
@@ -33,11 +34,11 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"ptset ", 7, &CommandPtset},
     {"call ", 6, &CommandCallScript},
     {"end", 5, &CommandEnd},
-    {"mode ", 6, &SkipCommand},
+    {"mode ", 6, &CommandMode},
     {"load", 6, &SkipCommand},
     {"gameinit", 10, &CommandGameinit},
     {"grb ", 5, &CommandGrb},
-    {"win_close", 11, &SkipCommand},
+    {"win_close", 11, &CommandWinClose},
     {"special ", 9, &CommandSpecial},
     {"gameclr", 9, &CommandGameclr},
     {"partsload ", 11, &CommandPartsload},
@@ -51,7 +52,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"direct ", 8, &CommandDirect},
     {"save", 6, &SkipCommand},
     {"break", 7, &CommandBreak},
-    {"win_open", 10, &SkipCommand},
+    {"win_open", 10, &CommandWinOpen},
     {"title ", 7, &SkipCommand},
     {"backto", 8, &CommandBackto},
     {"sel2", 6, &CommandSel2},
@@ -61,14 +62,14 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"shake", 7, &CommandShake},
     {"cjmp", 6, &CommandCjmp},
     {"setname", 9, &SkipCommand},
-    {"subtitle", 10, &SkipCommand},
+    {"subtitle", 10, &CommandSubtitle},
     {"viewer", 8, &SkipCommand},
     {"se ", 4, &CommandSoundEffect},
     {"seloop ", 8, &CommandSoundEffect},
     {"seoff", 7, &CommandSoundEffectOff},
     {"exitgame", 10, &CommandExitgame},
     {"rec", 5, &CommandRec},
-    {"tw_set ", 8, &SkipCommand},
+    {"tw_set ", 8, &CommandTwSet},
     {"exit", 6, &CommandExit},
     // The sprite command follows the keyword without a separator.
     {"obj_", 5, &SkipCommand},

@@ -12,6 +12,7 @@
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "text/sjis.h"
+#include "text/text_hooks.h"
 
 namespace tavrin {
 namespace {
@@ -131,12 +132,16 @@ void Jolt(TForm1& e, std::string_view) {
     e.platform.MoveWindow(origin);
 }
 
-void NoEffect(TForm1&, std::string_view) {}
-
 }  // namespace
 
 const std::array<SpecialEffect, 7> SpecialEffects = {
-    &Flash, &Jolt, &SpecialDarkenBands, &SpecialSepia, &SpecialSepia, &NoEffect, &NoEffect,
+    &Flash,
+    &Jolt,
+    &SpecialDarkenBands,
+    &SpecialSepia,
+    &SpecialSepia,
+    &SpecialCreditsRoll,
+    &SpecialCompletion,
 };
 
 void JumpToLabel(TForm1& e, std::string_view label) {

@@ -62,8 +62,10 @@ bool PlayRound(TForm1& e, uint32_t t0) {
 }  // namespace
 
 int32_t AutoWaitTicks(int32_t charactersOnPage, int32_t level) {
-    // S026 is a script variable: keep the divisor positive whatever a script wrote there.
-    const int32_t l = std::clamp(level, 1, kLongestAutoLevel);
+    // Every wait computes it, with auto mode off (level 0) too, so that switching auto mode on
+    // during a wait keeps the wait computed then. S026 is a script variable: a level outside
+    // 0..10 would make the divisor zero or the wait negative (and never ending).
+    const int32_t l = std::clamp(level, 0, kLongestAutoLevel);
     return charactersOnPage / (14 - l) + 3 * l + 3;
 }
 

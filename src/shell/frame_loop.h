@@ -21,7 +21,7 @@ struct FrameState {
 };
 
 // Timer ticks auto mode waits at a text stop: longer pages and slower levels wait longer.
-// level is S026 (1 the shortest waits .. 10 the longest).
+// level is S026 (0 auto mode off, 1 the shortest waits .. 10 the longest).
 int32_t AutoWaitTicks(int32_t charactersOnPage, int32_t level);
 
 // One timer tick of auto mode's countdown: it never runs out while the voice still plays.

@@ -2,30 +2,23 @@
 
 #include "screens/system.h"
 #include "shell/engine.h"
+#include "text/text_hooks.h"
 
 namespace tavrin {
 namespace {
 
-// Until typing exists, a line is passed over whole: a text line takes one step, a blank line
-// none.
-TypingResult PassLineOver(TForm1& e) {
-    e.script.needNextLine = true;
-    return e.script.LineBuffer[0] == '\0' ? TypingResult::LineFinished : TypingResult::EndStep;
-}
-
 void Nothing(TForm1&) {}
-void NothingWith(TForm1&, int) {}
 
 }  // namespace
 
 EngineHooks DefaultHooks() {
     return EngineHooks{
-        .TypeLine = &PassLineOver,
-        .ResetTyping = &Nothing,
-        .NewPage = &Nothing,
-        .DrawClickWaitFrame = &NothingWith,
-        .RemoveGlossaryHighlight = &Nothing,
-        .RedrawQuickButtons = &Nothing,
+        .TypeLine = &TypeCurrentLine,
+        .ResetTyping = &ResetTyping,
+        .NewPage = [](TForm1& e) { NewPage(e); },
+        .DrawClickWaitFrame = [](TForm1& e, int frame) { DrawClickWaitFrame(e, frame); },
+        .RemoveGlossaryHighlight = [](TForm1& e) { HideGlossaryPopup(e); },
+        .RedrawQuickButtons = &RedrawQuickButtons,
         .FinishChoiceCleanup = &Nothing,
         .StopSkipAndAuto = &StopSkipAndAuto,
         .RestorePictures = &Nothing,

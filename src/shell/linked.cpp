@@ -6,6 +6,7 @@
 #include "script/expression.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
+#include "text/text_hooks.h"
 
 namespace tavrin::linked {
 
@@ -58,20 +59,23 @@ void ClearPageBlank(TForm1& e) {
     e.text.page.pageBlank = false;
 }
 void CloseMessageWindow(TForm1& e) {
-    e.modes.MessageWindowState = 0;
+    EngineText t(e);
+    CloseWindow(t.c);
 }
 void HideMessageWindow(TForm1& e) {
-    if (e.modes.ScreenMode == 0) e.modes.ScreenMode = 1;
+    if (e.modes.ScreenMode == 0) HideWindow(e);
 }
 void RestoreMessageWindow(TForm1& e) {
-    if (e.modes.ScreenMode == 1) e.modes.ScreenMode = 0;
+    if (e.modes.ScreenMode == 1) RestoreHiddenWindow(e);
 }
 void RedrawQuickButtons(TForm1& e) {
     e.hooks.RedrawQuickButtons(e);
 }
-void QuickButtonHover(TForm1&, int, int) {}
-bool QuickButtonPress(TForm1&, int, int) {
-    return false;
+void QuickButtonHover(TForm1& e, int x, int y) {
+    tavrin::QuickButtonHover(e, x, y, e.input.lastShift);
+}
+bool QuickButtonPress(TForm1& e, int, int) {
+    return tavrin::QuickButtonPress(e, e.modes.ChoiceMode != 0) != QuickAction::None;
 }
 void OpenBacklog(TForm1& e) {
     ++e.linked.backlogRequests;
@@ -139,7 +143,9 @@ void RunSettingsDialog(TForm1&) {}
 void RemoveGlossaryHighlight(TForm1& e) {
     e.hooks.RemoveGlossaryHighlight(e);
 }
-void GlossaryHover(TForm1&, int, int) {}
+void GlossaryHover(TForm1& e, int x, int y) {
+    GlossaryPointerMove(e, x, y);
+}
 void ViewerHover(TForm1&, int, int) {}
 void ViewerClick(TForm1&, int, int, bool) {}
 void RecollectionHover(TForm1&, int, int) {}

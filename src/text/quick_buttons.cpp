@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/pixel_ops.h"
 #include "text/window_pictures.h"
 
 namespace tavrin {
@@ -60,9 +61,8 @@ void ComposeQuickButtonStrip(const Surface& sheet, const Surface& background,
             uint8_t* out = strip.Row(r);
             std::copy_n(backgroundRow(r), 3 * kQuickStripWidth, out);
             const int colourX = r <= upperRows ? kGaugeUpperColourX : kGaugeLowerColourX;
-            BlendUnderCoverage(out, SheetRow(sheet, colourX, r, kGaugeWidth, blank),
-                               SheetRow(sheet, kGaugeCoverageX, r, kGaugeWidth, blank),
-                               kGaugeWidth);
+            MaskBlend(out, SheetRow(sheet, colourX, r, kGaugeWidth, blank), kGaugeWidth,
+                      SheetRow(sheet, kGaugeCoverageX, r, kGaugeWidth, blank), out);
         }
         return;
     }
@@ -89,9 +89,8 @@ void ComposeQuickButtonStrip(const Surface& sheet, const Surface& background,
         uint8_t faces[3 * kQuickStripWidth];
         std::copy_n(strip.Row(r), sizeof(faces), faces);
         std::copy_n(backgroundRow(r), sizeof(faces), strip.Row(r));
-        BlendUnderCoverage(strip.Row(r), faces,
-                           SheetRow(sheet, coverageX, r, kQuickStripWidth, blank),
-                           kQuickStripWidth);
+        MaskBlend(strip.Row(r), faces, kQuickStripWidth,
+                  SheetRow(sheet, coverageX, r, kQuickStripWidth, blank), strip.Row(r));
     }
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
+#include "graphics/pixel_ops.h"
 #include "platform/platform.h"
+#include "script/command_table.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -36,24 +39,15 @@ constexpr uint32_t kMarkWaitGo = 0x81AC;      // 〓
 constexpr uint32_t kDollar = 0x8190;          // ＄
 constexpr uint32_t kFullWidthSpace = 0x8140;
 
+// The effects of the interpreter's TagTable entries, in its order.
 enum class Tag { Gra, Small, Large, Col, Wait, Voice, Clrb, Delay, Eval, String, Glossary, Go };
-struct TagEntry {
-    std::string_view name;
-    Tag tag;
-    bool symbol;  // the argument starts right after the name
-};
-constexpr std::array<TagEntry, 12> kTags{{{"gra", Tag::Gra, false},
-                                          {"1", Tag::Small, false},
-                                          {"2", Tag::Large, false},
-                                          {"col", Tag::Col, false},
-                                          {"wait", Tag::Wait, false},
-                                          {"voice", Tag::Voice, false},
-                                          {"clrb", Tag::Clrb, false},
-                                          {"delay", Tag::Delay, false},
-                                          {"?", Tag::Eval, true},
-                                          {"$", Tag::String, true},
-                                          {"@", Tag::Glossary, true},
-                                          {"=", Tag::Go, true}}};
+constexpr std::array<Tag, kTagCount> kTagEffects{Tag::Gra,  Tag::Small,  Tag::Large,    Tag::Col,
+                                                 Tag::Wait, Tag::Voice,  Tag::Clrb,     Tag::Delay,
+                                                 Tag::Eval, Tag::String, Tag::Glossary, Tag::Go};
+// The named tags take their argument after a separator; the symbols right after themselves.
+bool SymbolTag(Tag tag) {
+    return tag == Tag::Eval || tag == Tag::String || tag == Tag::Glossary || tag == Tag::Go;
+}
 
 int32_t& S(TextContext& c, int n) {
     return c.vars.S[static_cast<size_t>(n)];
@@ -92,47 +86,15 @@ int64_t RowTop(TextContext& c, int row) {
     return l.top + int64_t{l.pitch} * row;
 }
 
-void CopyRect(const Surface& from, int x, int y, int w, int h, Surface& to) {
-    for (int r = std::max(0, y); r < y + h && r < from.Height() && r < to.Height(); ++r) {
-        const int x0 = std::max(0, x);
-        const int x1 = std::min({x + w, from.Width(), to.Width()});
-        if (x1 > x0) std::copy_n(from.Row(r) + 3 * x0, 3 * (x1 - x0), to.Row(r) + 3 * x0);
-    }
-}
-
 // Copies a whole picture onto a surface at (x, y), clipped.
 void PutPicture(const Surface& picture, Surface& to, int x, int y) {
-    for (int r = 0; r < picture.Height(); ++r) {
-        if (y + r < 0 || y + r >= to.Height()) continue;
-        const int x0 = std::max(0, -x);
-        const int x1 = std::min(picture.Width(), to.Width() - x);
-        if (x1 > x0) {
-            std::copy_n(picture.Row(r) + 3 * x0, 3 * (x1 - x0), to.Row(y + r) + 3 * (x + x0));
-        }
-    }
+    CopyRect(picture, 0, 0, picture.Width(), picture.Height(), to, x, y);
 }
 
+// The w x h area of from at (sx, sy) as a picture of its own.
 void CopyOut(const Surface& from, int sx, int sy, int w, int h, Surface& to) {
     to.Resize(w, h);
-    for (int r = 0; r < h; ++r) {
-        if (sy + r < 0 || sy + r >= from.Height()) continue;
-        for (int col = 0; col < w; ++col) {
-            if (sx + col < 0 || sx + col >= from.Width()) continue;
-            std::copy_n(from.Row(sy + r) + 3 * (sx + col), 3, to.Row(r) + 3 * col);
-        }
-    }
-}
-
-void DarkenInto(const Surface& source, Surface& dest, int level) {
-    const int l = std::clamp(level, 0, 256);
-    dest.Resize(source.Width(), source.Height());
-    for (int y = 0; y < source.Height(); ++y) {
-        const uint8_t* s = source.Row(y);
-        uint8_t* d = dest.Row(y);
-        for (int i = 0; i < 3 * source.Width(); ++i) {
-            d[i] = static_cast<uint8_t>(std::min(255, (s[i] * l) >> 8));
-        }
-    }
+    CopyRect(from, sx, sy, w, h, to, 0, 0);
 }
 
 void LineDone(bool& needNextLine) {
@@ -143,7 +105,7 @@ void LineDone(bool& needNextLine) {
 void BeginWait(TextContext& c, int kind) {
     c.modes.WaitKind = kind;
     ComposeClickMark(c);
-    c.AutoCountdown = AutoWaitFor(c.t.page.charactersOnPage, S(c, kAutoLevelS));
+    c.timing.AutoCountdown = AutoWaitTicks(c.t.page.charactersOnPage, S(c, kAutoLevelS));
     c.t.FinishPage = false;
 }
 
@@ -219,7 +181,8 @@ size_t TypeRuby(TextContext& c, std::string_view line, size_t pos) {
         c.t.glyphs.settings.smoothed ? TextQuality::Smoothed : TextQuality::Aliased;
     const TextColour white{255, 255, 255};
     font.DrawText(c.frame, clampInt(x), clampInt(y), ruby, white, q);
-    if (c.HiddenText == 0) font.DrawText(c.paintBox, clampInt(x), clampInt(y), ruby, white, q);
+    if (c.timing.HiddenText == 0)
+        font.DrawText(c.paintBox, clampInt(x), clampInt(y), ruby, white, q);
     font.SetFont(c.t.glyphs.MessageFont);
     return close == std::string_view::npos ? line.size() : close + 1;
 }
@@ -228,23 +191,19 @@ enum class TagEnd { Continue, EndStep };
 
 // Runs the tag at '[' and returns where typing goes on.
 TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
-    const std::string_view text = line.substr(pos + 1);
-    const TagEntry* match = nullptr;
-    for (const TagEntry& t : kTags) {
-        if (text.size() >= t.name.size() &&
-            SjisEqualNoCase(text.substr(0, t.name.size()), t.name)) {
-            match = &t;
-            break;
-        }
-    }
+    const std::optional<int> index = FindTag(line.substr(pos + 1));
+    std::optional<Tag> match;
     size_t argStart = line.size();
-    if (match)
-        argStart = std::min(line.size(), pos + 1 + match->name.size() + (match->symbol ? 0 : 1));
+    if (index) {
+        match = kTagEffects[static_cast<size_t>(*index)];
+        const size_t nameLength = TagTable[static_cast<size_t>(*index)].size();
+        argStart = std::min(line.size(), pos + 1 + nameLength + (SymbolTag(*match) ? 0 : 1));
+    }
     const std::string_view arg = line.substr(argStart);
     const std::string_view untilClose = arg.substr(0, arg.find(']'));
     TextPage& page = c.t.page;
     if (match) {
-        switch (match->tag) {
+        switch (*match) {
             case Tag::Gra:
                 c.services.PictureCommand(untilClose);
                 break;
@@ -260,7 +219,7 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 page.colourIndex = ReadNumber(arg, 0).first;
                 break;
             case Tag::Wait: {
-                if (!Skipping(c)) c.WaitCountdown = ReadNumber(arg, 0).first;
+                if (!Skipping(c)) c.timing.WaitCountdown = ReadNumber(arg, 0).first;
                 const size_t close = line.find(']', argStart);
                 pos = close == std::string_view::npos ? line.size() : close + 1;
                 return TagEnd::EndStep;
@@ -270,9 +229,9 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 c.services.PlayVoice(name);
                 c.t.lastVoice = name;
                 AddPageVoice(c.t.PageVoiceList, name);
-                if (c.HiddenText != 0) {
-                    c.HiddenText = 2;
-                    c.services.SetVoiceWait();
+                if (c.timing.HiddenText != 0) {
+                    c.timing.HiddenText = 2;
+                    c.timing.VoiceWait = true;
                 }
                 break;
             }
@@ -313,22 +272,17 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
 
 }  // namespace
 
-int32_t AutoWaitFor(int32_t charactersOnPage, int32_t autoLevel) {
-    // Levels outside 1..10 come only from odd scripts; keep the divisor positive.
-    const int64_t level = std::clamp<int64_t>(autoLevel, 0, 10);
-    return static_cast<int32_t>(charactersOnPage / (14 - level) + 3 * level + 3);
-}
-
 void DrawCharToScreen(TextContext& c, int x, int y) {
     DrawChar(c.t.glyphs, c.frame, x, y);
-    if (c.HiddenText == 0) CopyRect(c.frame, x, y, kCellColumns, kCellRows, c.paintBox);
+    if (c.timing.HiddenText == 0)
+        CopyRect(c.frame, x, y, kCellColumns, kCellRows, c.paintBox, x, y);
 }
 
 void PutChar(TextContext& c, std::string_view bytes) {
     TextPage& page = c.t.page;
     const bool full = FullScreen(c);
     const uint32_t code = CodeOf(bytes);
-    if (!full && c.modes.MessageWindowState == 0 && c.HiddenText == 0) NewPage(c);
+    if (!full && c.modes.MessageWindowState == 0 && c.timing.HiddenText == 0) NewPage(c);
     if (PlaceCursor(page, PlaceRules{!full, c.t.speakerLine}, code)) NewBacklogLine(c.t.log);
     StoreChar(page, bytes);
     if (c.t.pendingHotSpot >= 0) {
@@ -364,7 +318,7 @@ void NewPage(TextContext& c) {
     ClearTextPage(c.t.page);
     if (FullScreen(c)) {
         c.t.WindowKind = 2;
-        DarkenInto(c.scene, c.frame, S(c, kDarkenS) * kDarkenStep);
+        Darken(c.scene, c.frame, S(c, kDarkenS) * kDarkenStep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
     } else if (c.modes.MessageWindowState == 0) {
@@ -380,7 +334,7 @@ void NewPage(TextContext& c) {
             DrawQuickButtons(c, 1);
         }
     }
-    c.HiddenText = 0;
+    c.timing.HiddenText = 0;
     SetTextSize(c);
 }
 
@@ -414,13 +368,13 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
                 return finish(TypingOutcome::LineFinished);
             case '>': {
                 const std::string_view speaker = line.substr(1);
-                c.HiddenText = IsHiddenSpeaker(c.glossary, S(c, kDramaS), speaker) ? 1 : 0;
-                if (c.HiddenText == 1 && !FullScreen(c)) {
+                c.timing.HiddenText = IsHiddenSpeaker(c.glossary, S(c, kDramaS), speaker) ? 1 : 0;
+                if (c.timing.HiddenText == 1 && !FullScreen(c)) {
                     ComposeWindow(c);
                     PutPicture(c.scene, c.paintBox, 0, 0);
                     c.modes.MessageWindowState = 1;
                 }
-                if (c.modes.MessageWindowState == 0 && !FullScreen(c) && c.HiddenText == 0) {
+                if (c.modes.MessageWindowState == 0 && !FullScreen(c) && c.timing.HiddenText == 0) {
                     NewPage(c);
                 }
                 t.speakerLine = true;
@@ -468,7 +422,7 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
                 } else {
                     n = 10;
                 }
-                if (!Skipping(c)) c.WaitCountdown = n;
+                if (!Skipping(c)) c.timing.WaitCountdown = n;
                 return finish(TypingOutcome::EndStep);
             }
             if (b == '[') {
@@ -538,7 +492,7 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
         const bool paced = !t.FinishPage && c.settings.Delay == 0 && !Skipping(c);
         if (paced || S(c, kAutoLevelS) != 0) {
             c.services.Refresh();
-            c.WaitCountdown = t.CharDelay == 1 ? 0 : t.CharDelay - 1;
+            c.timing.WaitCountdown = t.CharDelay == 1 ? 0 : t.CharDelay - 1;
             return finish(TypingOutcome::EndStep);
         }
     }
@@ -596,7 +550,8 @@ void ComposeWindow(TextContext& c) {
     } else if (FullScreen(c)) {
         DrawQuickButtons(c, 0);
     }
-    if (c.modes.ScreenMode == 0 && c.vars.V[kDateV] != 0 && !FullScreen(c) && c.HiddenText == 0) {
+    if (c.modes.ScreenMode == 0 && c.vars.V[kDateV] != 0 && !FullScreen(c) &&
+        c.timing.HiddenText == 0) {
         ShowDate(c);
     }
 }
@@ -629,14 +584,7 @@ void CloseWindow(TextContext& c) {
         int level = 0;
         Surface shown(c.frame.Width(), c.frame.Height());
         while (level < 256) {
-            for (int y = 0; y < shown.Height() && y < c.scene.Height(); ++y) {
-                const uint8_t* s = c.scene.Row(y);
-                const uint8_t* f = c.frame.Row(y);
-                uint8_t* o = shown.Row(y);
-                for (int i = 0; i < 3 * std::min(shown.Width(), c.scene.Width()); ++i) {
-                    o[i] = static_cast<uint8_t>((s[i] * level + f[i] * (256 - level)) >> 8);
-                }
-            }
+            BlendFramesInto(c.scene, c.frame, level, shown);
             PutPicture(shown, c.paintBox, 0, 0);
             c.services.Refresh();
             if (c.modes.AbortRequest != 0 || c.services.AbortRequested()) break;
@@ -667,7 +615,7 @@ void ComposeClickMark(TextContext& c) {
 }
 
 void DrawClickWaitFrame(TextContext& c, int frame) {
-    if (c.HiddenText != 0 || !c.t.window.framesComposed) return;
+    if (c.timing.HiddenText != 0 || !c.t.window.framesComposed) return;
     const bool full = FullScreen(c);
     const int x = full ? kFullScreenClickMarkX : kClickMarkX;
     const int y = full ? kFullScreenClickMarkY : kClickMarkY;
@@ -702,7 +650,7 @@ void DrawQuickButtons(TextContext& c, int target) {
     QuickButtons& q = c.t.quick;
     ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, S(c, kAutoLevelS), q.strip);
     if (target == 0 || target == 1) PutPicture(q.strip, c.frame, kQuickStripX, kQuickStripY);
-    if (target == 1 && c.HiddenText == 0) {
+    if (target == 1 && c.timing.HiddenText == 0) {
         PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
     }
     if (target == 1 || target == 2) {
@@ -805,7 +753,8 @@ void GlossaryPointerMove(TextContext& c, int x, int y) {
     auto restore = [&]() {
         if (g.shownPopup == 0) return;
         const GlossaryHotSpot& shown = g.hotSpots[static_cast<size_t>(g.shownPopup - 1)];
-        CopyRect(c.frame, shown.x + 20, shown.y - 180, w, h, c.paintBox);
+        CopyRect(c.frame, shown.x + 20, shown.y - 180, w, h, c.paintBox, shown.x + 20,
+                 shown.y - 180);
         g.shownPopup = 0;
     };
     if (hit < 0) {
@@ -819,7 +768,7 @@ void GlossaryPointerMove(TextContext& c, int x, int y) {
     const int py = spot.y - 180;
     CopyOut(c.frame, px, py, w, h, g.popup);
     for (int r = 0; r < h; ++r) {
-        BlendUnderCoverage(g.popup.Row(r), tips.Row(r), tips.Row(h + r), w);
+        MaskBlend(g.popup.Row(r), tips.Row(r), w, tips.Row(h + r), g.popup.Row(r));
     }
     if (const GlossaryEntry* entry = GlossaryEntryFor(g, spot.entry)) {
         FontRasteriser& font = c.t.glyphs.rasteriser;
@@ -838,7 +787,8 @@ void HideGlossaryPopup(TextContext& c) {
     Glossary& g = c.glossary;
     if (g.shownPopup == 0) return;
     const GlossaryHotSpot& shown = g.hotSpots[static_cast<size_t>(g.shownPopup - 1)];
-    CopyRect(c.frame, shown.x + 20, shown.y - 180, g.tips.Width(), g.tips.Height() / 2, c.paintBox);
+    CopyRect(c.frame, shown.x + 20, shown.y - 180, g.tips.Width(), g.tips.Height() / 2, c.paintBox,
+             shown.x + 20, shown.y - 180);
     g.shownPopup = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "extras/glossary.h"
 #include "graphics/surface.h"
 #include "script/variables.h"
+#include "shell/frame_loop.h"
 #include "shell/modes.h"
 #include "shell/settings.h"
 #include "text/glyphs.h"
@@ -49,7 +50,6 @@ class TextServices {
     virtual void PictureCommand(std::string_view /*arguments*/) {}
     virtual void ClearCharacters(std::string_view /*arguments*/) {}
     virtual void PlayVoice(std::string_view /*name*/) {}
-    virtual void SetVoiceWait() {}
     // Recomposes the scene from its pictures and shows it with a transition.
     virtual void RecomposeAndShow(int /*transition*/) {}
     virtual SceneNames CurrentScene() { return {}; }
@@ -72,10 +72,8 @@ struct TextContext {
     Surface& scene;     // SceneSurface
     Surface& paintBox;  // PB
     TextServices& services;
-    // Pacing values the frame loop counts down.
-    int32_t& WaitCountdown;
-    int32_t& AutoCountdown;
-    int& HiddenText;
+    // The frame loop's pacing: WaitCountdown, AutoCountdown, HiddenText and the voice wait.
+    FrameState& timing;
 };
 
 enum class TypingOutcome {
@@ -92,8 +90,6 @@ void NewPage(TextContext& c);
 void SetTextSize(TextContext& c);
 void RedrawPage(TextContext& c);
 void DrawCharToScreen(TextContext& c, int x, int y);
-// The auto-mode wait in timer ticks, from the characters on the page and the level S026.
-int32_t AutoWaitFor(int32_t charactersOnPage, int32_t autoLevel);
 // "mode " n: switches between the message window and the full-screen layer.
 void ModeCommand(TextContext& c, int32_t n);
 

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-namespace tavrin {
+#include "graphics/pixel_ops.h"
 
-void BlendUnderCoverage(uint8_t* dest, const uint8_t* colour, const uint8_t* coverage, int pixels) {
-    for (int i = 0; i < pixels; ++i) {
-        const unsigned m = coverage[3 * i];
-        if (m == 0) continue;
-        uint8_t* d = dest + 3 * i;
-        const uint8_t* s = colour + 3 * i;
-        for (int k = 0; k < 3; ++k) {
-            d[k] = static_cast<uint8_t>(((d[k] * (255u - m)) >> 8) + ((s[k] * m) >> 8));
-        }
-        if (m == 255) std::copy(s, s + 3, d);
-    }
-}
+namespace tavrin {
 
 void BuildWindowPlate(Surface& plate, int red, int green, int blue, int alpha) {
     const auto c = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); };
@@ -44,7 +33,7 @@ void BlendWindowOverScene(const Surface& scene, const Surface& plate, Surface& w
         if (kWindowTop + r >= scene.Height() || kWindowHeight + r >= plate.Height()) break;
         uint8_t* out = window.Row(r);
         std::copy_n(scene.Row(kWindowTop + r), 3 * width, out);
-        BlendUnderCoverage(out, plate.Row(r), plate.Row(kWindowHeight + r), width);
+        MaskBlend(out, plate.Row(r), width, plate.Row(kWindowHeight + r), out);
     }
 }
 
@@ -62,9 +51,8 @@ void ComposeClickWaitFrames(const Surface& frame, const Surface& mark, bool full
                 std::copy_n(frame.Row(y0 + r) + 3 * x0, 3 * kClickMarkWidth, out);
             }
             if (!markFits) continue;  // no mark picture: the frames show the screen unchanged
-            BlendUnderCoverage(out, mark.Row(r) + 3 * kClickMarkWidth * i,
-                               mark.Row(kClickMarkHeight + r) + 3 * kClickMarkWidth * i,
-                               kClickMarkWidth);
+            MaskBlend(out, mark.Row(r) + 3 * kClickMarkWidth * i, kClickMarkWidth,
+                      mark.Row(kClickMarkHeight + r) + 3 * kClickMarkWidth * i, out);
         }
     }
 }

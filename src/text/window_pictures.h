@@ -28,10 +28,6 @@ struct WindowPictures {
     bool framesComposed = false;
 };
 
-// Blends colour onto dest under coverage (the first byte of each coverage pixel), pixels wide:
-// out = (d * (255 - m)) >> 8 + (s * m) >> 8, exact at m = 0 and m = 255.
-void BlendUnderCoverage(uint8_t* dest, const uint8_t* colour, const uint8_t* coverage, int pixels);
-
 // The window colour over the window coverage; the top 16 coverage rows fade in.
 void BuildWindowPlate(Surface& plate, int red, int green, int blue, int alpha);
 // The window as drawn over the scene's rows 420..599.
