@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "platform/headless/input_script.h"
+#include "resources/png_io.h"
+#include "shell/state_dump.h"
+#include "test_game.h"
+#include "test_pictures.h"
+#include "text/sjis.h"
+
+// Text typed while a game plays: the interpreter, the frame loop and input driving the text
+// subsystem on the headless platform.
+
+namespace tavrin {
+namespace {
+
+using testing::TestGame;
+
+// "sys_clickw": 15 frames of a white triangle that grows and shrinks, coverage below colour.
+Surface ClickMarkPicture() {
+    Surface s(15 * 24, 50);
+    for (int i = 0; i < 15; ++i) {
+        const int size = 4 + (i < 8 ? i : 14 - i);
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 24; ++c) {
+                uint8_t* colour = s.Row(r) + 3 * (24 * i + c);
+                colour[0] = colour[1] = colour[2] = 255;
+                const bool inside = r >= 6 && r < 6 + size && c >= 12 - (size - (r - 6)) / 2 &&
+                                    c <= 12 + (size - (r - 6)) / 2;
+                uint8_t* coverage = s.Row(25 + r) + 3 * (24 * i + c);
+                coverage[0] = coverage[1] = coverage[2] = inside ? 255 : 0;
+            }
+        }
+    }
+    return s;
+}
+
+struct TextGame {
+    TestGame game;
+
+    TForm1& Start(std::string_view main, std::string_view input = "") {
+        game.Script("main", main)
+            .Picture("Abg", testpics::DrawnBackground(800, 600))
+            .Picture("sys_clickw", ClickMarkPicture());
+        auto events = ParseInputScript(input);
+        EXPECT_TRUE(events.ok());
+        if (events.ok()) game.Input(std::move(events.value()));
+        return game.Start();
+    }
+    TForm1& E() { return game.Engine(); }
+    nlohmann::ordered_json Dump() { return BuildStateDump(E()); }
+    std::vector<std::string> Rows() {
+        const nlohmann::ordered_json dump = Dump();
+        std::vector<std::string> rows;
+        for (const auto& r : dump["text_page"]["rows"]) rows.push_back(r.get<std::string>());
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        return rows;
+    }
+    std::vector<std::string> Backlog() {
+        const nlohmann::ordered_json dump = Dump();
+        std::vector<std::string> lines;
+        for (const auto& l : dump["backlog"]) lines.push_back(l.get<std::string>());
+        return lines;
+    }
+    // Runs until the script waits for a click (or ms passes).
+    void RunToWait(uint32_t ms) {
+        while (E().modes.WaitKind == 0 && game.Platform().TickCount() < ms)
+            game.RunUntil(game.Platform().TickCount() + 30);
+    }
+    const Surface& Screen() { return E().platform.PaintBox(); }
+    // True when rows y0..y1 of the screen show the scene as it is, without window or text.
+    bool ScreenShowsScene(int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            if (!std::equal(Screen().Row(y), Screen().Row(y) + 2400,
+                            E().surfaces.SceneSurface.Row(y))) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+constexpr const char* kStory =
+    "*gra Abg 0\n"
+    ">【葵】\n"
+    "「こんにちは。<2 きょう>今日は[col 2]いい天気[col 0]ですね」%\n"
+    "散歩に行きませんか？\n"
+    "\\\n"
+    "次のページ。\n"
+    "\\\n"
+    "!V001=1\n";
+
+TEST(TextPlay, TypesAPageWaitsForTheClickAndTurnsIt) {
+    TextGame g;
+    TForm1& e = g.Start(kStory, "@3000 click 400 300\n");
+    // The "%" pause after the quotation counts down in the frame loop's own countdown.
+    while (e.frame.WaitCountdown == 0) {
+        g.game.RunUntil(g.game.Platform().TickCount() + 10);
+        ASSERT_LT(g.game.Platform().TickCount(), 3000u);
+    }
+    EXPECT_EQ(g.Rows().size(), 2u);
+    EXPECT_EQ(g.Rows().back(), "「こんにちは。今日はいい天気ですね」");
+    g.RunToWait(2900);
+    ASSERT_EQ(e.modes.WaitKind, 1);
+    EXPECT_EQ(g.Rows(), (std::vector<std::string>{
+                            "【葵】",
+                            "「こんにちは。今日はいい天気ですね」",
+                            "  散歩に行きませんか？",
+                        }));
+    EXPECT_EQ(e.text.page.colours[1][20], 2);  // いい天気 in red
+    EXPECT_EQ(e.text.page.colours[1][28], 0);
+    EXPECT_EQ(e.modes.MessageWindowState, 1);
+
+    g.game.RunUntil(4000);
+    EXPECT_EQ(e.modes.WaitKind, 1);
+    EXPECT_EQ(g.Rows(), (std::vector<std::string>{"", "  次のページ。"}));
+    const std::vector<std::string> backlog = g.Backlog();
+    ASSERT_GE(backlog.size(), 4u);
+    EXPECT_EQ(backlog[0], "【葵】");
+    EXPECT_EQ(backlog[1], "「こんにちは。今日はいい天気ですね」");  // no ruby, no tags
+    EXPECT_EQ(backlog[2], "散歩に行きませんか？");
+    EXPECT_EQ(backlog.back(), "");
+    EXPECT_NE(std::find(backlog.begin(), backlog.end(), "次のページ。"), backlog.end());
+    EXPECT_EQ(e.vars.V[1], 0);
+}
+
+TEST(TextPlay, TypedPageMatchesItsGolden) {
+    TextGame g;
+    g.Start(kStory);
+    g.RunToWait(3000);
+    // Let the click-wait mark run a few frames.
+    g.game.RunUntil(g.game.Platform().TickCount() + 300);
+    namespace fs = std::filesystem;
+    const fs::path shot = fs::temp_directory_path() / "tavrin-text-play-page.png";
+    ASSERT_TRUE(WritePngFile(g.Screen(), shot));
+    EXPECT_TRUE(
+        testing::MatchesGolden(shot, fs::path(TAVRIN_GOLDEN_DIR) / "text" / "play_page.png"));
+}
+
+TEST(TextPlay, ModeSwitchesToTheFullScreenLayerAndBack) {
+    TextGame g;
+    TForm1& e = g.Start("*gra Abg 0\n*mode 1\n本文の一行目。\n\\\n*mode 0\n窓の文。\n\\\n",
+                        "@3000 click 400 300\n");
+    g.RunToWait(2900);
+    ASSERT_EQ(e.modes.WaitKind, 1);
+    EXPECT_EQ(e.vars.S[150], 1);
+    EXPECT_EQ(e.text.WindowKind, 2);
+    EXPECT_EQ(g.Rows(), (std::vector<std::string>{"本文の一行目。"}));  // row 0, no indent
+    // The scene is darkened behind the text (level S008 x 16 = 128 of 256).
+    const uint8_t* scene = e.surfaces.SceneSurface.Row(300) + 3 * 700;
+    const uint8_t* shown = g.Screen().Row(300) + 3 * 700;
+    EXPECT_EQ(shown[1], (scene[1] * 128) >> 8);
+
+    g.game.RunUntil(5000);
+    EXPECT_EQ(e.vars.S[150], 0);
+    EXPECT_EQ(e.text.WindowKind, 1);
+    EXPECT_EQ(g.Rows(), (std::vector<std::string>{"", "  窓の文。"}));
+    EXPECT_TRUE(g.ScreenShowsScene(0, 400));
+    EXPECT_FALSE(g.ScreenShowsScene(420, 600));
+}
+
+TEST(TextPlay, WinCloseFadesTheWindowOutAndWinOpenBringsItBack) {
+    TextGame g;
+    TForm1& e = g.Start("*gra Abg 0\n一行目。\n\\\n*win_close\n=\n*win_open\n=\n",
+                        "@3000 click 400 300\n@5000 click 400 300\n");
+    g.RunToWait(2900);
+    EXPECT_FALSE(g.ScreenShowsScene(420, 600));
+    g.game.RunUntil(4000);
+    EXPECT_EQ(e.modes.WaitKind, 2);
+    EXPECT_EQ(e.modes.MessageWindowState, 0);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 560));  // the click-wait mark still shows below
+    EXPECT_TRUE(e.surfaces.FrameSurface == e.surfaces.SceneSurface);
+    g.game.RunUntil(6000);
+    EXPECT_EQ(e.modes.MessageWindowState, 1);
+    // The window is in the frame; the screen shows it with the next update or character.
+    EXPECT_FALSE(e.surfaces.FrameSurface == e.surfaces.SceneSurface);
+}
+
+TEST(TextPlay, RightClickHidesTheWindowAndLeftClickRestoresIt) {
+    TextGame g;
+    TForm1& e = g.Start(kStory, "@3000 click 400 300 right\n@3500 click 400 300 left\n");
+    g.RunToWait(2900);
+    const Surface page = g.Screen();
+    g.game.RunUntil(3200);
+    EXPECT_EQ(e.modes.ScreenMode, 1);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    g.game.RunUntil(3700);
+    EXPECT_EQ(e.modes.ScreenMode, 0);
+    EXPECT_EQ(e.modes.WaitKind, 1);  // the restoring click does not turn the page
+    EXPECT_EQ(g.Rows()[0], "【葵】");
+    for (int y = 420; y < 600; ++y) {
+        ASSERT_TRUE(std::equal(page.Row(y), page.Row(y) + 2 * 700, g.Screen().Row(y))) << y;
+    }
+}
+
+TEST(TextPlay, ShiftSkipsAndControlAutoAdvancesThePages) {
+    const std::string pages =
+        "*gra Abg 0\n一ページ目。\n\\\n二ページ目。\n\\\n三ページ目。\n\\\n!V001=1\n=\n";
+    {
+        TextGame g;
+        TForm1& e = g.Start(pages, "@1000 keydown Shift\n");
+        g.game.RunUntil(2500);
+        EXPECT_EQ(e.vars.V[1], 1);  // every page passed without a click
+        const std::vector<std::string> backlog = g.Backlog();
+        EXPECT_NE(std::find(backlog.begin(), backlog.end(), "三ページ目。"), backlog.end());
+    }
+    {
+        TextGame g;
+        TForm1& e = g.Start(pages, "@500 key Control\n");
+        g.game.RunUntil(1000);
+        EXPECT_NE(e.vars.S[26], 0);
+        EXPECT_EQ(e.vars.V[1], 0);
+        g.game.RunUntil(15000);
+        EXPECT_EQ(e.vars.V[1], 1);  // auto mode turned the pages at their waits
+    }
+}
+
+}  // namespace
+}  // namespace tavrin
