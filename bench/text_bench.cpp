@@ -1,7 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
 #include "text/glyphs.h"
 #include "text/sjis.h"
+#include "text/typing.h"
 
 namespace tavrin {
 namespace {
@@ -36,6 +41,49 @@ void BM_ReconfigureFont(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReconfigureFont)->Unit(benchmark::kMillisecond);
+
+// One full page of the message window typed without pacing (the "Delay" setting on): a speaker
+// row and three rows of 24 full-width characters, kanji outside the pre-rendered set among them,
+// drawn into the frame and copied to the headless paint box; the page is turned between rounds.
+void BM_TypePage(benchmark::State& state) {
+    HeadlessPlatform platform;
+    TextState t;
+    Variables vars;
+    Modes modes;
+    SettingsMirror settings;
+    settings.Delay = 1;
+    Glossary glossary;
+    Surface frame{800, 600}, scene{800, 600};
+    scene.Fill(90, 120, 150);
+    frame = scene;
+    TextServices services;
+    FrameState timing;
+    TextContext c{t,        vars,  modes, settings, glossary, frame, scene, platform.PaintBox(),
+                  services, timing};
+    ReconfigureFont(t.glyphs, DefaultFont());
+    BuildWindowPlate(c);
+    const std::vector<std::string> lines = {
+        Sjis(">【葵】"),
+        Sjis("「夕方の庭で、古い手紙を読み返していた。差出人の"),
+        Sjis("名前は、もうかすれて読めない。けれど、その筆跡"),
+        Sjis("には確かに見覚えがあった。あの夏の約束の文字だ"),
+    };
+    int64_t characters = 0;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            int position = 0;
+            bool needNext = false;
+            while (!needNext) TypeLine(c, line, position, needNext);
+        }
+        characters += t.page.charactersOnPage;
+        if (t.page.row != 4) state.SkipWithError("the page did not fill the window's rows");
+        NewPage(c);
+        benchmark::DoNotOptimize(platform.PaintBox());
+    }
+    state.counters["chars"] =
+        benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypePage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavrin
