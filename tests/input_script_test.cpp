@@ -24,9 +24,10 @@ TEST(InputScript, ParsesEveryEventKind) {
         "@1400 dialog TForm3 RadioGroup6=1 Edit1=abc ok\n"
         "@1500 screenshot out.png\n"
         "@1600 state out.json\n"
-        "@1700 close\n");
+        "@1700 close\n"
+        "@1800 toolbar-track TrackBar1 7\n");
     ASSERT_TRUE(events) << events.error();
-    ASSERT_EQ(events->size(), 15u);
+    ASSERT_EQ(events->size(), 16u);
     const auto& e = *events;
     EXPECT_EQ(e[0].time, 100u);  // sorted by time
     EXPECT_EQ(e[0].button, MouseButton::Right);
@@ -40,15 +41,29 @@ TEST(InputScript, ParsesEveryEventKind) {
     EXPECT_EQ(e[10].answer, MessageBoxResult::Cancel);
     EXPECT_EQ(e[11].fields, (std::vector<std::string>{"RadioGroup6=1", "Edit1=abc", "ok"}));
     EXPECT_EQ(e[14].kind, InputEvent::Kind::Close);
+    EXPECT_EQ(e[15].kind, InputEvent::Kind::ToolbarTrack);
+    EXPECT_EQ(e[15].name, "TrackBar1");
+    EXPECT_EQ(e[15].position, 7);
 }
 
 TEST(InputScript, BadLinesAreErrorsThatNameTheLine) {
     const char* cases[] = {
-        "click 1 2",    "@x click 1 2",       "@10",
-        "@10 jump",     "@10 click 1",        "@10 click 1 2 sideways",
-        "@10 down 1 2", "@10 key Tab",        "@10 answer maybe",
-        "@10 wheel",    "@10 close now",      "@10 dialog TForm3 Edit1 ok",
-        "@-5 close",    "@99999999999 close",
+        "click 1 2",
+        "@x click 1 2",
+        "@10",
+        "@10 jump",
+        "@10 click 1",
+        "@10 click 1 2 sideways",
+        "@10 down 1 2",
+        "@10 key Tab",
+        "@10 answer maybe",
+        "@10 wheel",
+        "@10 close now",
+        "@10 dialog TForm3 Edit1 ok",
+        "@-5 close",
+        "@99999999999 close",
+        "@10 toolbar-track TrackBar1",
+        "@10 toolbar-track TrackBar1 x",
     };
     for (const char* line : cases) {
         const auto r = ParseInputScript(std::string("# first\n") + line + "\n");

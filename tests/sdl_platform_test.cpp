@@ -37,7 +37,14 @@ class RecordingSink : public EngineEvents {
         Add("keyup " + std::to_string(static_cast<int>(key)));
     }
     void KeyPress(char c) override { Add("press " + std::to_string(static_cast<int>(c))); }
-    void ToolbarCommand(std::string_view name) override { Add("toolbar " + std::string(name)); }
+    // The menu button asks for its menu as the engine does when it is free to take it.
+    void ToolbarCommand(std::string_view name) override {
+        Add("toolbar " + std::string(name));
+        if (name == "SpeedButton1" && menuAllowed && platform) platform->PopupMenu({4, 21});
+    }
+    void ToolbarTrack(std::string_view name, int position) override {
+        Add("track " + std::string(name) + " " + std::to_string(position));
+    }
     bool CloseQuery() override {
         Add("closequery");
         return allowClose;
@@ -53,6 +60,8 @@ class RecordingSink : public EngineEvents {
 
     std::vector<std::string> lines;
     bool allowClose = false;
+    bool menuAllowed = true;
+    Platform* platform = nullptr;
 };
 
 class SdlPlatformTest : public ::testing::Test {
@@ -64,6 +73,7 @@ class SdlPlatformTest : public ::testing::Test {
         platform_ = CreateSdlPlatform(error);
         if (!platform_) GTEST_SKIP() << "no offscreen SDL video: " << error;
         platform_->SetEvents(&sink_);
+        sink_.platform = platform_.get();
         ToolbarModel model;
         ToolbarControl load;
         load.name = "SpeedButton4";
@@ -81,7 +91,15 @@ class SdlPlatformTest : public ::testing::Test {
         ToolbarControl back = quit;
         back.name = "N6";
         back.kind = ToolbarControl::Kind::Menu;
-        model.controls = {quit, load, save};
+        ToolbarControl track;
+        track.name = "TrackBar1";
+        track.kind = ToolbarControl::Kind::TrackBar;
+        track.x = 424;
+        track.width = 89;
+        track.minimum = 1;
+        track.maximum = 10;
+        track.position = 3;
+        model.controls = {quit, load, save, track};
         model.popupItems = {back};
         platform_->ShowToolbar(model);
         platform_->PumpMessages();  // the window's own start-up events
@@ -276,6 +294,31 @@ TEST_F(SdlPlatformTest, ToolbarClicksReachTheGameByComponentName) {
               (std::vector<std::string>{
                   "toolbar SpeedButton1", "toolbar N6",
                   "keydown " + std::to_string(static_cast<int>(Key::Escape)) + " 0", "press 27"}));
+
+    // A busy game does not ask for the menu: nothing holds the input, Escape is the game's.
+    sink_.lines.clear();
+    sink_.menuAllowed = false;
+    pushClick(20, 12);
+    Push(KeyEvent(true, SDLK_ESCAPE));
+    pump();
+    EXPECT_EQ(sink_.lines,
+              (std::vector<std::string>{
+                  "toolbar SpeedButton1",
+                  "keydown " + std::to_string(static_cast<int>(Key::Escape)) + " 0", "press 27"}));
+}
+
+TEST_F(SdlPlatformTest, TrackBarMovesReachTheGameWithTheirPosition) {
+    const int y = 12;
+    for (const auto& [x, position] : {std::pair{424 + 86, 10}, std::pair{424 + 2, 1}}) {
+        sink_.lines.clear();
+        Push(Motion(x, y, 0));
+        Push(Button(true, SDL_BUTTON_LEFT, x, y));
+        Push(Button(false, SDL_BUTTON_LEFT, x, y));
+        platform_->PumpMessages();
+        platform_->PumpMessages();
+        EXPECT_EQ(sink_.lines,
+                  std::vector<std::string>{"track TrackBar1 " + std::to_string(position)});
+    }
 }
 
 // The window's pixels, as the software renderer of the offscreen driver left them.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "play_fixture.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
@@ -237,6 +239,83 @@ TEST(StopSkipAndAuto, TheMenuButtonStopsSkipAndAutoEvenWithBreakOnSelectOff) {
     ToolbarClick(e, "SpeedButton1");
     EXPECT_EQ(e.vars.S[26], 0);
     EXPECT_EQ(e.modes.SkipState, 0);
+}
+
+TEST(PopupMenu, TheMenuButtonOpensTheMenuUnderItselfOnlyWhenTheGameIsFree) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    ToolbarClick(e, "SpeedButton1");
+    EXPECT_EQ(g.P().PopupMenus(), std::vector<Point>{kPopupMenuAt});
+    EXPECT_EQ(kPopupMenuAt, (Point{4, 21}));
+    e.modes.ModalBusy = true;
+    ToolbarClick(e, "SpeedButton1");
+    EXPECT_EQ(g.P().PopupMenus().size(), 1u);
+}
+
+TEST(Toolbar, ControlsSitWhereTheMainWindowPlacesThem) {
+    const struct {
+        const char* name;
+        int x;
+        int width;
+        bool visible;
+    } expected[] = {
+        {"SpeedButton1", 0, 49, true},   {"SpeedButton4", 64, 49, true},
+        {"SpeedButton3", 128, 49, true}, {"SpeedButton5", 192, 73, false},
+        {"SpeedButton2", 280, 49, true}, {"SpeedButton7", 360, 57, true},
+        {"TrackBar1", 424, 89, false},   {"SpeedButton6", 584, 89, false},
+    };
+    ToolbarModel m = DefaultToolbar();
+    ASSERT_EQ(m.controls.size(), std::size(expected));
+    for (size_t i = 0; i < m.controls.size(); ++i) {
+        const ToolbarControl& c = m.controls[i];
+        EXPECT_EQ(c.name, expected[i].name);
+        EXPECT_EQ(c.x, expected[i].x) << c.name;
+        EXPECT_EQ(c.width, expected[i].width) << c.name;
+        EXPECT_EQ(c.visible, expected[i].visible) << c.name;
+    }
+    const ToolbarControl* track = FindToolbarControl(m, "TrackBar1");
+    EXPECT_EQ(track->kind, ToolbarControl::Kind::TrackBar);
+    EXPECT_EQ(std::tuple(track->minimum, track->maximum, track->position), std::tuple(1, 10, 3));
+}
+
+TEST(Toolbar, TheTrackBarSetsTheAutoWaitFromTheInputScript) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.vars.S[26] = 0;
+    e.vars.S[27] = 5;
+    auto track = [&](uint32_t at, int position) {
+        InputEvent ev;
+        ev.time = at;
+        ev.kind = InputEvent::Kind::ToolbarTrack;
+        ev.name = "TrackBar1";
+        ev.position = position;
+        return ev;
+    };
+    const uint32_t now = g.P().TickCount();
+    // Hidden, as the game keeps it: the move does nothing.
+    g.game.Input({track(now + 10, 8)});
+    g.game.RunUntil(now + 100);
+    EXPECT_EQ(e.vars.S[27], 5);
+
+    FindToolbarControl(e.toolbar, "TrackBar1")->visible = true;
+    const struct {
+        int position;
+        int wait;
+    } cases[] = {{8, 3}, {1, 10}, {10, 1}, {0, 10}, {99, 1}};
+    for (const auto& c : cases) {
+        const uint32_t at = g.P().TickCount();
+        g.game.Input({track(at + 10, c.position)});
+        g.game.RunUntil(at + 100);
+        EXPECT_EQ(e.vars.S[26], c.wait) << c.position;
+        EXPECT_EQ(e.vars.S[27], c.wait) << c.position;
+    }
+    ToolbarModel shown = g.P().Toolbar();
+    EXPECT_EQ(FindToolbarControl(shown, "TrackBar1")->position, 10);
+
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    ToolbarTrackChange(e, "TrackBar1", 5);
+    EXPECT_EQ(e.vars.S[27], 1);
 }
 
 TEST(PopupMenu, ReturnToTitleAsksAndOnYesLoadsMain2) {

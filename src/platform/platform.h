@@ -60,7 +60,7 @@ enum class MessageBoxIcon { None, Stop, Confirm, Information };
 enum class MessageBoxResult { Ok, Cancel };
 
 // What the tool bar shows. The engine owns the model; backends draw it and report clicks by
-// component name through EngineEvents::ToolbarCommand.
+// component name through EngineEvents::ToolbarCommand (track bars: ToolbarTrack).
 struct ToolbarControl {
     enum class Kind { Button, TrackBar, Menu };
     std::string name;     // component name, such as "SpeedButton3"
@@ -96,6 +96,8 @@ class EngineEvents {
     virtual void KeyUp(Key key, uint32_t shift) = 0;
     virtual void KeyPress(char c) = 0;
     virtual void ToolbarCommand(std::string_view component) = 0;
+    // The player moved a tool bar track bar to a position.
+    virtual void ToolbarTrack(std::string_view component, int position) = 0;
     // The player asked to close the window; true lets it close.
     virtual bool CloseQuery() = 0;
     // The 55 ms timer.
@@ -139,6 +141,11 @@ class Platform {
     virtual void SetCursorPosition(Point p) = 0;
 
     virtual void ShowToolbar(const ToolbarModel& model) = 0;
+    // Drops the tool bar's pop-up menu down with its top-left corner at a point of the window
+    // (tool bar coordinates: the game screen starts at y = kToolbarHeight) and returns once it
+    // has closed; an item picked meanwhile comes back as a ToolbarCommand. The engine calls it
+    // when the menu button takes its click, so a busy engine keeps the menu shut.
+    virtual void PopupMenu(Point at) = 0;
 
     virtual MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                         MessageBoxKind kind, MessageBoxIcon icon) = 0;

@@ -122,8 +122,8 @@ void ButtonClick(TForm1& e, std::string_view name) {
     const Modes& m = e.modes;
     if (name == "SpeedButton1") {
         if (m.ModalBusy) return;
-        // The backend pops the menu up under the button once the command has run.
         StopSkipAndAuto(e, true);
+        e.platform.PopupMenu(kPopupMenuAt);
     } else if (name == "SpeedButton2") {
         if (!m.ModalBusy) OpenSettings(e);
     } else if (name == "SpeedButton3") {
@@ -382,6 +382,18 @@ void ToolbarClick(TForm1& e, std::string_view component) {
     // A button the player cannot press does nothing, whoever sends its name.
     if (!c->enabled || !e.toolbar.enabled) return;
     ButtonClick(e, component);
+}
+
+void ToolbarTrackChange(TForm1& e, std::string_view component, int position) {
+    ToolbarControl* c = FindToolbarControl(e.toolbar, component);
+    if (c == nullptr || c->kind != ToolbarControl::Kind::TrackBar) return;
+    if (!c->visible || !c->enabled || !e.toolbar.enabled) return;
+    c->position = std::clamp(position, c->minimum, c->maximum);
+    if (component == "TrackBar1") {
+        constexpr int32_t kSlowestPlusOne = 11;
+        e.vars.S[26] = e.vars.S[27] = kSlowestPlusOne - c->position;
+    }
+    RefreshToolbar(e);
 }
 
 }  // namespace tavrin

@@ -22,6 +22,9 @@ inline constexpr int kConfirmHeight = 88;
 inline constexpr int kNoticeTop = 214;
 inline constexpr int kNoticeHeight = 52;
 
+// Where the pop-up menu drops down, in tool bar coordinates: under the menu button.
+inline constexpr Point kPopupMenuAt{4, 21};
+
 // The slot quick load reads.
 inline constexpr int kQuickSlot = 99;
 
@@ -71,5 +74,8 @@ void ReturnToTitle(TForm1& e);
 
 // A tool bar button or pop-up menu item chosen by its component name.
 void ToolbarClick(TForm1& e, std::string_view component);
+// A tool bar track bar moved: "TrackBar1" sets the auto-advance wait (S026 and S027) to
+// 11 - position. Positions outside the bar's range count as its nearest end.
+void ToolbarTrackChange(TForm1& e, std::string_view component, int position);
 
 }  // namespace tavrin

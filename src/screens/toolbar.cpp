@@ -30,23 +30,23 @@ ToolbarModel DefaultToolbar() {
     ToolbarModel m;
     m.controls = {
         Button("SpeedButton1", "終了", 0, 49),
-        Button("SpeedButton4", "ロード", 64, 57),
-        Button("SpeedButton3", "セーブ", 128, 57),
-        Button("SpeedButton5", "セーブ編集", 192, 80, false),
-        Button("SpeedButton2", "設定", 280, 57),
+        Button("SpeedButton4", "ロード", 64, 49),
+        Button("SpeedButton3", "セーブ", 128, 49),
+        Button("SpeedButton5", "セーブ編集", 192, 73, false),
+        Button("SpeedButton2", "設定", 280, 49),
         Button("SpeedButton7", "自動送り", 360, 57),
     };
     ToolbarControl track;
     track.name = "TrackBar1";
     track.kind = ToolbarControl::Kind::TrackBar;
     track.x = 424;
-    track.width = 150;
+    track.width = 89;
     track.visible = false;
     track.minimum = 1;
     track.maximum = 10;
     track.position = 3;
     m.controls.push_back(track);
-    m.controls.push_back(Button("SpeedButton6", "オートナビ終了", 584, 100, false));
+    m.controls.push_back(Button("SpeedButton6", "オートナビ終了", 584, 89, false));
     m.popupItems = {
         MenuItem("N6", "タイトルへ戻る"),
         MenuItem("N7", "ゲーム終了"),

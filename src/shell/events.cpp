@@ -39,6 +39,9 @@ void EngineEventSink::KeyPress(char c) {
 void EngineEventSink::ToolbarCommand(std::string_view component) {
     ToolbarClick(e_, component);
 }
+void EngineEventSink::ToolbarTrack(std::string_view component, int position) {
+    ToolbarTrackChange(e_, component, position);
+}
 
 bool EngineEventSink::CloseQuery() {
     return FormCloseQuery(e_);

@@ -18,6 +18,7 @@ class EngineEventSink : public EngineEvents {
     void KeyUp(Key key, uint32_t shift) override;
     void KeyPress(char c) override;
     void ToolbarCommand(std::string_view component) override;
+    void ToolbarTrack(std::string_view component, int position) override;
     bool CloseQuery() override;
     void Timer() override;
     void Paint() override;

@@ -2,39 +2,12 @@
 
 #include <cstdio>
 
+#include "platform/input_keys.h"
 #include "resources/png_io.h"
 #include "text/sjis.h"
 
 namespace tavrin {
 namespace {
-
-uint32_t ButtonFlag(MouseButton b) {
-    switch (b) {
-        case MouseButton::Left:
-            return kLeftButton;
-        case MouseButton::Right:
-            return kRightButton;
-        case MouseButton::Middle:
-            return kMiddleButton;
-    }
-    return 0;
-}
-
-// The character a key also types, or 0.
-char KeyChar(Key key) {
-    switch (key) {
-        case Key::Return:
-            return kCharReturn;
-        case Key::Escape:
-            return kCharEscape;
-        case Key::Space:
-            return kCharSpace;
-        case Key::BackSpace:
-            return kCharBackSpace;
-        default:
-            return 0;
-    }
-}
 
 uint32_t KeyFlag(Key key) {
     if (key == Key::Shift) return kShiftKey;
@@ -132,7 +105,7 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
         case K::KeyDown:
             shift_ |= KeyFlag(ev.key);
             if (sink) sink->KeyDown(ev.key, shift_);
-            if (sink && KeyChar(ev.key) != 0) sink->KeyPress(KeyChar(ev.key));
+            if (sink && KeyPressChar(ev.key) != 0) sink->KeyPress(KeyPressChar(ev.key));
             if (ev.kind == K::KeyDown) break;
             [[fallthrough]];
         case K::KeyUp:
@@ -141,6 +114,9 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
             break;
         case K::Toolbar:
             if (sink) sink->ToolbarCommand(ev.name);
+            break;
+        case K::ToolbarTrack:
+            if (sink) sink->ToolbarTrack(ev.name, ev.position);
             break;
         case K::Answer:
             answers_.push_back(ev.answer);

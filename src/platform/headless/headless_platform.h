@@ -41,6 +41,8 @@ class HeadlessPlatform : public Platform {
     Point CursorPosition() override { return cursor_; }
     void SetCursorPosition(Point p) override { cursor_ = p; }
     void ShowToolbar(const ToolbarModel& model) override { toolbar_ = model; }
+    // Nothing to show: the input script picks menu items by name with "toolbar".
+    void PopupMenu(Point at) override { popupMenus_.push_back(at); }
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     bool HasAudioDevice() override { return audio_.Ready(); }
@@ -61,6 +63,8 @@ class HeadlessPlatform : public Platform {
     };
     const std::vector<ShownBox>& MessageBoxes() const { return boxes_; }
     int RefreshCount() const { return refreshCount_; }
+    // Where each pop-up menu was asked for, in order.
+    const std::vector<Point>& PopupMenus() const { return popupMenus_; }
 
   private:
     void Deliver(const InputEvent& ev);
@@ -81,6 +85,7 @@ class HeadlessPlatform : public Platform {
     std::vector<ShownBox> boxes_;
     std::function<void(const std::string&)> stateWriter_;
     int refreshCount_ = 0;
+    std::vector<Point> popupMenus_;
 };
 
 }  // namespace tavrin

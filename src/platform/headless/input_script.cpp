@@ -42,13 +42,21 @@ struct EventSyntax {
 };
 
 constexpr EventSyntax kEvents[] = {
-    {"click", InputEvent::Kind::Click},     {"down", InputEvent::Kind::Down},
-    {"up", InputEvent::Kind::Up},           {"move", InputEvent::Kind::Move},
-    {"wheel", InputEvent::Kind::Wheel},     {"key", InputEvent::Kind::Key},
-    {"keydown", InputEvent::Kind::KeyDown}, {"keyup", InputEvent::Kind::KeyUp},
-    {"toolbar", InputEvent::Kind::Toolbar}, {"answer", InputEvent::Kind::Answer},
-    {"dialog", InputEvent::Kind::Dialog},   {"screenshot", InputEvent::Kind::Screenshot},
-    {"state", InputEvent::Kind::State},     {"close", InputEvent::Kind::Close},
+    {"click", InputEvent::Kind::Click},
+    {"down", InputEvent::Kind::Down},
+    {"up", InputEvent::Kind::Up},
+    {"move", InputEvent::Kind::Move},
+    {"wheel", InputEvent::Kind::Wheel},
+    {"key", InputEvent::Kind::Key},
+    {"keydown", InputEvent::Kind::KeyDown},
+    {"keyup", InputEvent::Kind::KeyUp},
+    {"toolbar", InputEvent::Kind::Toolbar},
+    {"toolbar-track", InputEvent::Kind::ToolbarTrack},
+    {"answer", InputEvent::Kind::Answer},
+    {"dialog", InputEvent::Kind::Dialog},
+    {"screenshot", InputEvent::Kind::Screenshot},
+    {"state", InputEvent::Kind::State},
+    {"close", InputEvent::Kind::Close},
 };
 
 // Fills the event's arguments from words[2..]; the text of the error otherwise.
@@ -86,6 +94,10 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
         case K::Screenshot:
         case K::State:
             if (n != 1) return "expects one name";
+            ev.name = std::string(arg(0));
+            return {};
+        case K::ToolbarTrack:
+            if (n != 2 || !ParseNumber(arg(1), ev.position)) return "expects NAME POSITION";
             ev.name = std::string(arg(0));
             return {};
         case K::Answer:

@@ -22,6 +22,7 @@ struct InputEvent {
         KeyDown,
         KeyUp,
         Toolbar,
+        ToolbarTrack,
         Answer,
         Dialog,
         Screenshot,
@@ -33,6 +34,7 @@ struct InputEvent {
     int x = 0;
     int y = 0;
     int delta = 0;
+    int position = 0;  // toolbar-track
     MouseButton button = MouseButton::Left;
     Key key = Key::Other;
     MessageBoxResult answer = MessageBoxResult::Ok;

@@ -5,21 +5,6 @@
 #include <algorithm>
 
 namespace tavrin {
-namespace {
-
-uint32_t ButtonFlag(MouseButton b) {
-    switch (b) {
-        case MouseButton::Left:
-            return kLeftButton;
-        case MouseButton::Right:
-            return kRightButton;
-        case MouseButton::Middle:
-            return kMiddleButton;
-    }
-    return 0;
-}
-
-}  // namespace
 
 Key MapSdlKey(SDL_Keycode key) {
     switch (key) {
@@ -50,21 +35,6 @@ Key MapSdlKey(SDL_Keycode key) {
             return Key::F2;
         default:
             return Key::Other;
-    }
-}
-
-char KeyPressChar(Key key) {
-    switch (key) {
-        case Key::Return:
-            return kCharReturn;
-        case Key::Escape:
-            return kCharEscape;
-        case Key::Space:
-            return kCharSpace;
-        case Key::BackSpace:
-            return kCharBackSpace;
-        default:
-            return 0;
     }
 }
 

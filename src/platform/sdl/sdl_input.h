@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input_keys.h"
 #include "platform/platform.h"
 
 namespace tavrin {
@@ -15,9 +16,6 @@ namespace tavrin {
 // display.
 
 Key MapSdlKey(SDL_Keycode key);
-
-// The character a key also types (Return, Escape, Space, BackSpace), or 0.
-char KeyPressChar(Key key);
 
 // The engine's shift flags from SDL's modifier state and mouse button mask.
 uint32_t ShiftFromSdl(uint16_t keyMods, uint32_t sdlButtons);
@@ -82,9 +80,6 @@ std::vector<ToolbarSlot> LayOutToolbar(const ToolbarModel& model, int rowWidth);
 
 // The pop-up menu's visible items, in order.
 std::vector<const ToolbarControl*> VisibleMenuItems(const ToolbarModel& model);
-
-// The component that opens the pop-up menu instead of acting alone.
-inline constexpr std::string_view kMenuButtonName = "SpeedButton1";
 
 // The steady timer: ticks fall on a fixed grid of `period` milliseconds from the start. After a
 // stall longer than a period the missed ticks are not delivered in a burst (a window timer

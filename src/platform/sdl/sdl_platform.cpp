@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,6 @@ constexpr int kWindowHeight = kToolbarHeight + kScreenHeight;
 constexpr float kInterfaceFontPixels = 14.0f;
 constexpr float kMinFrameSeconds = 1e-6f;
 constexpr const char* kPopupMenuId = "PopupMenu1";
-// Where the menu behind the first button drops down, below that button.
-const ImVec2 kPopupMenuAt{4.0f, 21.0f};
 
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -109,6 +108,7 @@ class SdlPlatform final : public Platform {
     Point CursorPosition() override;
     void SetCursorPosition(Point p) override;
     void ShowToolbar(const ToolbarModel& model) override;
+    void PopupMenu(Point at) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     bool HasAudioDevice() override;
@@ -140,12 +140,19 @@ class SdlPlatform final : public Platform {
     // Runs a nested loop until done() holds: input goes to the modal interface, the timer keeps
     // ticking, the idle handler does not run.
     void ModalLoop(const std::function<bool()>& done);
-    void RunPopupMenu();
 
     void RenderFrame();
     void DrawToolbar();
     void DrawPopupMenu();
-    void QueueCommand(const std::string& name) { commands_.push_back(name); }
+    // What the interface's controls did in a frame, delivered to the game once the frame is
+    // drawn (DispatchOneEvent): a button or menu item by name, or a track bar's new position.
+    struct Command {
+        std::string name;
+        std::optional<int> position;
+    };
+    void QueueCommand(const std::string& name, std::optional<int> position = {}) {
+        commands_.push_back({name, position});
+    }
 
     SdlLibrary sdl_;
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
@@ -166,11 +173,12 @@ class SdlPlatform final : public Platform {
     bool closed_ = false;
     bool inFrame_ = false;
 
-    std::deque<std::string> commands_;
+    std::deque<Command> commands_;
     std::vector<MessageBoxView*> boxes_;
     bool menuOpenRequest_ = false;
     bool menuCloseRequest_ = false;
     bool menuOpen_ = false;
+    ImVec2 menuAt_{};
 
     SdlAudio audio_;
     bool audioTried_ = false;
@@ -272,10 +280,16 @@ bool SdlPlatform::DispatchOneEvent() {
         return true;
     }
     if (!commands_.empty() && !InterfaceIsModal()) {
-        const std::string name = commands_.front();
+        const Command command = commands_.front();
         commands_.pop_front();
-        if (events_) events_->ToolbarCommand(name);
-        if (name == kMenuButtonName && !closed_) RunPopupMenu();
+        if (!events_) return true;
+        // The menu button's click may open the menu (PopupMenu) from inside the call, if the
+        // game is free to take it.
+        if (command.position) {
+            events_->ToolbarTrack(command.name, *command.position);
+        } else {
+            events_->ToolbarCommand(command.name);
+        }
         return true;
     }
     SDL_Event ev;
@@ -465,7 +479,9 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
     }
 }
 
-void SdlPlatform::RunPopupMenu() {
+void SdlPlatform::PopupMenu(Point at) {
+    if (closed_ || InterfaceIsModal()) return;
+    menuAt_ = {static_cast<float>(at.x), static_cast<float>(at.y)};
     menuOpenRequest_ = true;
     menuCloseRequest_ = false;
     // A menu is measured in its first frame and shown from the second.
@@ -559,12 +575,12 @@ void SdlPlatform::DrawToolbar() {
             if (ImGui::SliderInt("##track", &position, c.minimum, c.maximum, "")) {
                 toolbar_.controls[static_cast<size_t>(&c - toolbar_.controls.data())].position =
                     position;
-                QueueCommand(c.name);
+                QueueCommand(c.name, position);
             }
             ImGui::EndDisabled();
         } else if (FlatButton("##button", c.caption, size, c.enabled, c.highlighted)) {
-            // The first button's menu opens once the game has seen the click
-            // (DispatchOneEvent); here the click is only queued.
+            // The game sees the click once the frame is drawn (DispatchOneEvent); the first
+            // button's menu opens only if the game then asks for it.
             QueueCommand(c.name);
         }
         ImGui::PopID();
@@ -579,7 +595,7 @@ void SdlPlatform::DrawPopupMenu() {
         ImGui::OpenPopup(kPopupMenuId);
         menuOpenRequest_ = false;
     }
-    ImGui::SetNextWindowPos(kPopupMenuAt);
+    ImGui::SetNextWindowPos(menuAt_);
     if (!ImGui::BeginPopup(kPopupMenuId)) {
         menuOpen_ = false;
         menuCloseRequest_ = false;
