@@ -95,6 +95,21 @@ TEST(Tvntool, PacksPngAsPackedPicturesAndDecodesThemBack) {
     EXPECT_EQ(std::string(jpg->begin(), jpg->end()), "\xFF\xD8 stored as it is");
 }
 
+TEST(Tvntool, SizesComparesEachPictureWithItsPng) {
+    TempDir dir;
+    const Surface picture = Surface(64, 8);  // black: packs far below its PNG
+    ASSERT_TRUE(WritePngFile(picture, dir.Path() / "Ablack.png"));
+    const std::string tool = TVNTOOL_BINARY;
+    const CommandRun run = Shell(tool + " sizes " + Q(dir.Path() / "Ablack.png"), dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string png = std::to_string(ReadWholeFile(dir.Path() / "Ablack.png")->size());
+    const std::string packed = std::to_string(EncodePackedPicture(picture)->size());
+    EXPECT_NE(run.out.find("Ablack.png\t64\t8\t" + png + "\t" + packed + "\t"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("total\t\t\t" + png + "\t" + packed), std::string::npos) << run.out;
+    EXPECT_EQ(Shell(tool + " sizes " + Q(dir.Path() / "none.png"), dir.Path()).status, 1);
+}
+
 TEST(Tvntool, ReportsErrorsPeopleCanFix) {
     TempDir dir;
     WriteBytes(dir.Path() / "bad.txt", "fine\nemoji 😀 here\n");

@@ -1,4 +1,5 @@
 // tvntool: builds, lists and unpacks .tvn archives.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -26,9 +27,11 @@ constexpr char kUsage[] =
     "       tvntool extract ARCHIVE NAME OUT [--decode] [--codec step|ramp]\n"
     "       tvntool pack OUT.tvn --layout S|M [--name-width W] [--codec step|ramp]\n"
     "                    [--loop-start SAMPLE] FILE...\n"
+    "       tvntool sizes PICTURE...\n"
     "  (layout M stores .png files as packed pictures, .wav files as WADY sound and .jpg\n"
     "   files as they are; extract --decode turns picture entries into PNG and sound\n"
-    "   entries into WAV)\n";
+    "   entries into WAV; sizes tells what each .png or .jpg picture would take packed,\n"
+    "   against its PNG size)\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tvntool: %s\n", message.c_str());
@@ -243,6 +246,46 @@ int Pack(const std::vector<std::string>& args) {
     return WriteOut(out, *archive) ? 0 : 1;
 }
 
+// For each picture, the size of its packed entry against its size as PNG (the file itself, or
+// the JPEG's pixels encoded as PNG): what the packed archives cost against the usual format.
+int Sizes(const std::vector<std::string>& args) {
+    if (args.empty()) return Usage("sizes needs picture files");
+    uint64_t pngTotal = 0;
+    uint64_t packedTotal = 0;
+    std::printf("NAME\tWIDTH\tHEIGHT\tPNG\tPACKED\tRATIO\tSTAGES\n");
+    for (const auto& arg : args) {
+        const fs::path file(arg);
+        const auto data = ReadWholeFile(file);
+        if (!data) return Fail("cannot read " + file.string());
+        const bool png = Lower(file.extension().string()) == ".png";
+        auto picture = png ? DecodePng(*data) : DecodeJpeg(*data);
+        if (!picture) return Fail(file.string() + ": " + picture.error());
+        size_t pngSize = data->size();
+        if (!png) {
+            const auto encoded = EncodePng(*picture);
+            if (!encoded) return Fail(file.string() + ": " + encoded.error());
+            pngSize = encoded->size();
+        }
+        const auto packed = EncodePackedPicture(*picture);
+        if (!packed) return Fail(file.string() + ": " + packed.error());
+        const uint8_t flags = (*packed)[2];
+        std::string stages = "dictionary";
+        if (flags & kPackedRunLength) stages += "+run-length";
+        if (flags & kPackedColourDelta) stages += "+colour-delta";
+        std::printf("%s\t%d\t%d\t%zu\t%zu\t%.2f\t%s\n", file.filename().c_str(), picture->Width(),
+                    picture->Height(), pngSize, packed->size(),
+                    static_cast<double>(packed->size()) / static_cast<double>(pngSize),
+                    stages.c_str());
+        pngTotal += pngSize;
+        packedTotal += packed->size();
+    }
+    std::printf(
+        "total\t\t\t%llu\t%llu\t%.2f\n", static_cast<unsigned long long>(pngTotal),
+        static_cast<unsigned long long>(packedTotal),
+        static_cast<double>(packedTotal) / static_cast<double>(std::max<uint64_t>(pngTotal, 1)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +295,7 @@ int main(int argc, char** argv) {
     if (verb == "list") return List(args);
     if (verb == "extract") return Extract(args);
     if (verb == "pack") return Pack(args);
+    if (verb == "sizes") return Sizes(args);
     if (verb == "--help" || verb == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
