@@ -8,6 +8,7 @@
 #include "platform/headless/input_script.h"
 #include "resources/png_io.h"
 #include "shell/state_dump.h"
+#include "sound/wady_encoder.h"
 #include "test_game.h"
 #include "test_pictures.h"
 #include "text/sjis.h"
@@ -217,6 +218,31 @@ TEST(TextPlay, ShiftSkipsAndControlAutoAdvancesThePages) {
         g.game.RunUntil(15000);
         EXPECT_EQ(e.vars.V[1], 1);  // auto mode turned the pages at their waits
     }
+}
+
+TEST(TextPlay, DramaModeHidesAVoicedLineAndTurnsThePageWhenTheVoiceEnds) {
+    constexpr uint32_t kRate = 8000;
+    const std::vector<int16_t> oneSecond(kRate, 1000);
+    TextGame g;
+    g.game.Script("speakers", "【葵】\n")
+        .Entry(ArchiveId::Wav1, "V_AOI", *EncodeRampEntry(oneSecond, {1, kRate}));
+    g.game.Platform().Audio().SetPresent(true);
+    TForm1& e =
+        g.Start("*gra Abg 0\n!S070=1\n>【葵】\n「声だけの台詞」[voice V_AOI\n\\\n!V001=1\n=\n");
+    while (e.frame.HiddenText != 2 && g.game.Platform().TickCount() < 3000) {
+        g.game.RunUntil(g.game.Platform().TickCount() + 10);
+    }
+    // The voice plays: the script waits for it, and the line is typed into the frame only.
+    const uint32_t voiceBegan = g.game.Platform().TickCount();
+    EXPECT_TRUE(e.frame.VoiceWait);
+    EXPECT_EQ(g.Rows()[1], "「声だけの台詞」");
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    g.game.RunUntil(voiceBegan + 900);
+    EXPECT_EQ(e.vars.V[1], 0);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    g.game.RunUntil(voiceBegan + 1500);
+    EXPECT_EQ(e.vars.V[1], 1);  // no click: the voice's end turned the page
+    EXPECT_EQ(e.frame.HiddenText, 0);
 }
 
 }  // namespace
