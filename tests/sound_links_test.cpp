@@ -144,6 +144,27 @@ TEST(SoundLinks, WaitForTheVoiceEndsOnTheFirstTimerTickAfterItsEnd) {
     EXPECT_EQ(e.vars.V[1], 1);
 }
 
+TEST(SoundLinks, AVoiceTagOnAHiddenLineHoldsTheScriptUntilTheVoiceEnds) {
+    TestGame game;
+    game.Script("main", "*sleep 90\nあ[voice v_short\n!V001=1\n")
+        .Entry(ArchiveId::Wav1, "V_SHORT", Voice(700));
+    TForm1& e = game.Start();
+    game.RunUntil(40);
+    e.frame.HiddenText = 1;  // a listed speaker's line in drama mode
+    RunWhile(
+        game, [&] { return !VoicePlaying(e); }, 1000);
+    ASSERT_TRUE(VoicePlaying(e));
+    EXPECT_EQ(e.frame.HiddenText, 2);
+    EXPECT_TRUE(e.frame.VoiceWait);
+    const uint32_t started = game.Platform().TickCount();
+    const uint32_t cleared = RunWhile(
+        game, [&] { return e.frame.VoiceWait; }, 5000);
+    EXPECT_GE(cleared, started + 700 - kIdleRoundMs);
+    EXPECT_EQ(e.vars.V[1], 0);
+    game.RunUntil(cleared + 200);
+    EXPECT_EQ(e.vars.V[1], 1);
+}
+
 // The step codec's music, decoded whole once and then from its loop start again and again:
 // what the player must hear from the music channel however long the game runs.
 std::vector<int16_t> ExpectedMusic(const Bytes& entry, uint32_t loopFrame, size_t frames) {
