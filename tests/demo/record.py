@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Re-records a play-through of the demo after the story changed.
+
+    tests/demo/record.py build/tavrin build/game tests/demo/NAME.input
+
+The input file carries its own recipe in comment lines, which the engine and the test skip:
+    # plan OPTION,OPTION,...        the choices to take in order: a piece of the option's text,
+                                    or for a click map one of its places (池, 温室, アーチ)
+    # shot STEM choice K DELAY      a screenshot and state dump DELAY ms after the K-th choice
+                                    (from 0) appeared; the pointer is on the option from 300 ms
+    # shot STEM page WORDS          ... at the first moment the text page holds WORDS
+The reader clicks every 1.5 s at the top of the screen (a click finishes a page being typed,
+the next one turns it), and takes each choice by moving onto it, then clicking. Each run of the
+headless engine finds the next choice; the timeline before it stays as it was. The script
+rewrites the file's events and "# until", keeps every other comment line, and leaves the
+goldens alone: renew them with TAVRIN_UPDATE_GOLDENS=1 and look at them.
+"""
+import json, os, shutil, subprocess, sys, tempfile
+
+PROBE = 100          # ms between state dumps
+PERIOD = 1500        # ms between the reader's clicks
+FIRST_CLICK = 2000
+NEUTRAL = (400, 60)  # outside every choice box, map place and window button
+PLACES = {'池': (180, 470), '温室': (660, 280), 'アーチ': (400, 245)}
+CHUNK = 120000
+LIMIT = 1800000
+
+
+def timeline(choices, until):
+    events = []
+    for appear, x, y in choices:
+        events += [(appear + 300, f'move {x} {y}'), (appear + 700, f'click {x} {y}')]
+    t = FIRST_CLICK
+    while t <= until:
+        if not any(a <= t <= a + 900 for a, _, _ in choices):
+            events.append((t, f'click {NEUTRAL[0]} {NEUTRAL[1]}'))
+        t += PERIOD
+    return sorted(events, key=lambda e: e[0])
+
+
+def run(tavrin, game, work, events, until, probes_from):
+    for f in os.listdir(work):
+        p = os.path.join(work, f)
+        shutil.rmtree(p) if os.path.isdir(p) else os.remove(p)
+    lines = [f'@{t} {e}' for t, e in events]
+    lines += [f'@{t} state p{t}.json' for t in range(probes_from, until + 1, PROBE)]
+    lines.sort(key=lambda l: int(l.split()[0][1:]))
+    with open(os.path.join(work, 'in.txt'), 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    subprocess.run([tavrin, '--headless', '--game', game, '--config', 'config', '--save-dir',
+                    'save', '--input', 'in.txt', '--until', str(until + 1)], cwd=work,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def probe(work, t):
+    p = os.path.join(work, f'p{t}.json')
+    return json.load(open(p, encoding='utf-8')) if os.path.exists(p) else None
+
+
+def spot(state, want):
+    if state['modes']['ChoiceMode'] == 4:
+        return PLACES[want]
+    options = state['choice']['options']
+    index = next(i for i, o in enumerate(options) if want in o)
+    return 400, 190 - 25 * len(options) + 50 * index + 24
+
+
+def record(tavrin, game, work, plan):
+    choices, scan = [], 0
+    while scan < LIMIT:
+        until = scan + CHUNK
+        run(tavrin, game, work, timeline(choices, until), until, scan)
+        for t in range(scan, until + 1, PROBE):
+            s = probe(work, t)
+            if s is None:
+                return choices, t
+            m = s['modes']
+            if m['ChoiceMode'] in (1, 2, 4) and not m['ModalBusy']:
+                if not plan:
+                    return choices, t
+                x, y = spot(s, plan.pop(0))
+                choices.append((t, x, y))
+                scan = t + 1000
+                break
+        else:
+            scan = until + PROBE
+    sys.exit('the play-through did not end')
+
+
+def main():
+    tavrin, game, input_file = (os.path.abspath(a) for a in sys.argv[1:4])
+    header = [l for l in open(input_file, encoding='utf-8').read().splitlines()
+              if l.startswith('#') and not l.startswith('# until')]
+    plan, shots = [], []
+    for l in header:
+        w = l.split()
+        if w[1:2] == ['plan']:
+            plan = l.split(None, 2)[2].split(',')
+        elif w[1:2] == ['shot']:
+            shots.append(w[2:])
+    with tempfile.TemporaryDirectory() as work:
+        choices, end = record(tavrin, game, work, list(plan))
+        until = end + 1000
+        events = timeline(choices, until)
+        found = {}
+        for stem, kind, *rest in shots:
+            if kind == 'choice':
+                found[stem] = choices[int(rest[0])][0] + int(rest[1])
+        pages = [(s[0], ' '.join(s[2:])) for s in shots if s[1] == 'page']
+        if pages:
+            run(tavrin, game, work, events, until, 0)
+            for t in range(0, until + 1, PROBE):
+                s = probe(work, t)
+                if s is None:
+                    break
+                text = ''.join(s['text_page']['rows']).replace(' ', '')
+                for stem, words in pages:
+                    if stem not in found and not s['modes']['ModalBusy'] and words in text:
+                        found[stem] = t
+    missing = [s[0] for s in shots if s[0] not in found]
+    if missing:
+        sys.exit(f'no moment found for {missing}')
+    for stem, t in found.items():
+        events += [(t, f'screenshot {stem}.png'), (t, f'state {stem}.json')]
+    # At the same moment, look before acting.
+    events.sort(key=lambda e: (e[0], 0 if e[1].split()[0] in ('screenshot', 'state') else 1))
+    out = header[:]
+    out.insert(next(i for i, l in enumerate(out) if l.startswith('# expect')), f'# until {until}')
+    out += [f'@{t} {e}' for t, e in events]
+    with open(input_file, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(out) + '\n')
+    print(f'{input_file}: {len(events)} events, until {until}')
+
+
+if __name__ == '__main__':
+    main()
