@@ -38,10 +38,8 @@ void RestoreTextFont(TForm1& e) {
 }
 
 void RedrawWindowBackgroundAndButtons(TForm1& e) {
-    EngineText t(e);
-    e.text.window.cacheValid = false;
-    BuildWindowSurface(t.c);
-    ComposeWindow(t.c);
+    InvalidateWindowCache(e);
+    ComposeWindowOntoFrame(e);
 }
 
 void MarkCgSeenIfListed(TForm1&, std::string_view) {}

@@ -93,10 +93,6 @@ bool QuickButtonsShown(const TForm1& e) {
     return e.modes.MessageWindowState != 0 && e.vars.S[150] == 0 && e.modes.ScreenMode == 0;
 }
 
-void SetAutoCaption(TForm1& e, bool on) {
-    if (auto* c = FindToolbarControl(e.toolbar, "SpeedButton7")) c->highlighted = on;
-}
-
 void SetVisible(TForm1& e, const char* name, bool on) {
     if (auto* c = FindToolbarControl(e.toolbar, name)) c->visible = on;
 }
@@ -164,6 +160,10 @@ void MenuItemClick(TForm1& e, std::string_view name) {
 }
 
 }  // namespace
+
+void SetAutoCaption(TForm1& e, bool on) {
+    if (auto* c = FindToolbarControl(e.toolbar, "SpeedButton7")) c->highlighted = on;
+}
 
 void DarkenConfirmStrip(Surface& strip) {
     const int bytes = strip.Width() * 3;

@@ -67,6 +67,8 @@ void StopSkipAndAuto(TForm1& e, bool force);
 void LeaveSkipMode(TForm1& e);
 // The "自動送り" button and the Control key.
 void ToggleAutoMode(TForm1& e);
+// The "自動送り" caption's colour, which shows whether auto mode is on.
+void SetAutoCaption(TForm1& e, bool on);
 // The "オートナビ終了" button.
 void EndAutoNavigation(TForm1& e);
 // The return to the title confirmed from the pop-up menu.

@@ -188,8 +188,7 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
     const int32_t autoBefore = e.vars.S[26];
     const QuickAction action = QuickButtonPress(t.c, duringChoice);
     if ((autoBefore == 0) != (e.vars.S[26] == 0)) {
-        if (auto* c = FindToolbarControl(e.toolbar, "SpeedButton7"))
-            c->highlighted = autoBefore == 0;
+        SetAutoCaption(e, autoBefore == 0);
         RefreshToolbar(e);
     }
     switch (action) {
