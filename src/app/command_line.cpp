@@ -7,7 +7,10 @@ namespace tavrin {
 const char* UsageText() {
     return "usage: tavrin [--game DIR] [--config DIR] [--save-dir DIR] [--where]\n"
            "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
-           "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n";
+           "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n"
+           "       tavrin --check GAMEDIR [--scripts DIR]\n"
+           "  (--check reports script faults as script:line: kind: message lines and exits\n"
+           "   0 when clean, 1 with findings, 2 when the game cannot be read)\n";
 }
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
@@ -36,6 +39,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             ok = path(cl.screenshot);
         else if (a == "--dump-state")
             ok = path(cl.dumpState);
+        else if (a == "--check")
+            ok = path(cl.check);
+        else if (a == "--scripts")
+            ok = path(cl.scripts);
         else if (a == "--where")
             cl.where = true;
         else if (a == "--headless")

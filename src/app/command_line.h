@@ -20,6 +20,10 @@ struct CommandLine {
     std::optional<uint32_t> until;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dumpState;
+    // --check GAMEDIR: run the script checker over that game instead of playing.
+    std::optional<std::filesystem::path> check;
+    // --scripts DIR: UTF-8 script sources that stand in for the archived scripts.
+    std::optional<std::filesystem::path> scripts;
 };
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);

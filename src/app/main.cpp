@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/single_instance.h"
+#include "devtools/script_checker.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 #include "resources/file_io.h"
@@ -77,6 +78,24 @@ int RunHeadless(const CommandLine& cl, const Paths& paths) {
     return ok ? 0 : 1;
 }
 
+// The script checker: findings on stdout, exit 0 clean, 1 with findings, 2 unreadable.
+int RunCheck(const CommandLine& cl) {
+    auto game = ReadGameForCheck(*cl.check);
+    if (!game) {
+        std::fprintf(stderr, "tavrin: %s\n", game.error().c_str());
+        return 2;
+    }
+    std::vector<Finding> findings;
+    if (cl.scripts) findings = OverlayScriptSources(*game, *cl.scripts);
+    for (Finding& f : CheckGame(*game)) findings.push_back(std::move(f));
+    for (const Finding& f : findings) std::printf("%s\n", FormatFinding(f).c_str());
+    if (!findings.empty()) {
+        std::fprintf(stderr, "tavrin: %zu finding%s\n", findings.size(),
+                     findings.size() == 1 ? "" : "s");
+    }
+    return findings.empty() ? 0 : 1;
+}
+
 int RunWindowed(const Paths& paths) {
     if (!AcquireSingleInstanceLock()) return 1;
 #ifdef TAVRIN_HAVE_SDL
@@ -111,6 +130,7 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (cl->check) return RunCheck(*cl);
     const Paths paths = ResolvePaths(cl->paths, ExecutableDir(argv[0]));
     if (cl->where) {
         std::printf("game\t%s\nsaves\t%s\nsettings\t%s\n", paths.gameDir.c_str(),

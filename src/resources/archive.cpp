@@ -44,6 +44,7 @@ void ClearSlot(ArchiveSlot& slot) {
     slot.path.clear();
     slot.nameWidth = 0;
     slot.names.clear();
+    slot.storedNames.clear();
     slot.offsets.clear();
     slot.sizes.clear();
 }
@@ -104,7 +105,7 @@ Result<ParsedIndex> ParseIndex(ByteSpan head, IndexLayout layout, uint64_t fileS
             continue;
         }
         std::string name(reinterpret_cast<const char*>(rec), static_cast<size_t>(nameEnd - rec));
-        index.records.push_back({SjisUpper(name), offset, size});
+        index.records.push_back({SjisUpper(name), name, offset, size});
     }
     return index;
 }
@@ -138,6 +139,7 @@ void LoadArchiveIndex(ArchiveSlot& slot, const fs::path& gameDir) {
     slot.nameWidth = parsed->nameWidth;
     for (auto& rec : parsed->records) {
         slot.names.push_back(std::move(rec.name));
+        slot.storedNames.push_back(std::move(rec.storedName));
         slot.offsets.push_back(rec.offset);
         slot.sizes.push_back(rec.size);
     }

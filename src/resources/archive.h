@@ -22,7 +22,8 @@ inline constexpr uint32_t kLayoutSNameWidth = 16;
 inline constexpr uint32_t kLayoutSRecordSize = 24;
 
 struct IndexRecord {
-    std::string name;  // Shift-JIS, upper-cased
+    std::string name;        // Shift-JIS, upper-cased: what look-ups compare
+    std::string storedName;  // Shift-JIS, as the index holds it
     uint32_t offset = 0;
     uint32_t size = 0;
 };
@@ -48,7 +49,8 @@ struct ArchiveSlot {
     std::filesystem::path path;  // the file found on disk; empty when absent
     IndexLayout layout = IndexLayout::M;
     uint32_t nameWidth = 0;
-    std::vector<std::string> names;  // upper-cased
+    std::vector<std::string> names;        // upper-cased
+    std::vector<std::string> storedNames;  // as the index holds them, for listing and unpacking
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> sizes;
 

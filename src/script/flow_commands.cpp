@@ -17,25 +17,8 @@
 namespace tavrin {
 namespace {
 
-// A script name with an optional label, as "chain " and "call " take them.
-struct ScriptAndLabel {
-    std::string name;
-    std::string_view label;  // empty when none was given
-};
-
-// The name ends at the first blank or ":" after its first byte, looked for up to this offset
-// of the line; a ":" introduces the label, which is the rest of the line.
+// Where "chain " and "call " stop looking for the end of the script name.
 constexpr size_t kNameSearchEnd = 100;
-
-ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart) {
-    if (nameStart >= line.size()) return {};
-    const size_t searchEnd = std::min(line.size(), kNameSearchEnd);
-    size_t end = nameStart + 1;
-    while (end < searchEnd && line[end] != ' ' && line[end] != ':') ++end;
-    ScriptAndLabel out{ScriptName(line.substr(nameStart, end - nameStart)), {}};
-    if (end < line.size() && line[end] == ':') out.label = line.substr(end + 1);
-    return out;
-}
 
 size_t ArgumentStart(const CommandCall& call) {
     return static_cast<size_t>(CommandTable[static_cast<size_t>(call.index)].argumentOffset);
@@ -163,6 +146,16 @@ void ReturnFromCall(TForm1& e) {
     }
     e.script.currentName = entry.scriptName;
     ContinueAt(e, entry.returnOffset);
+}
+
+ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart) {
+    if (nameStart >= line.size()) return {};
+    const size_t searchEnd = std::min(line.size(), kNameSearchEnd);
+    size_t end = nameStart + 1;
+    while (end < searchEnd && line[end] != ' ' && line[end] != ':') ++end;
+    ScriptAndLabel out{ScriptName(line.substr(nameStart, end - nameStart)), {}};
+    if (end < line.size() && line[end] == ':') out.label = line.substr(end + 1);
+    return out;
 }
 
 CommandResult CommandGo(TForm1& e, const CommandCall& call) {

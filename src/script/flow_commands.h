@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "script/command_table.h"
@@ -35,6 +36,15 @@ CommandResult CommandGameinit(TForm1& e, const CommandCall& call);
 // "return " does nothing; "chgprm" does nothing but ends the step.
 CommandResult CommandNothing(TForm1& e, const CommandCall& call);
 CommandResult CommandNothingEndStep(TForm1& e, const CommandCall& call);
+
+// A script name with an optional label, as "chain " and "call " take them from the line: the
+// name ends at the first blank or ":" after its first byte, looked for up to offset 99 of the
+// line; a ":" introduces the label, which is the rest of the line.
+struct ScriptAndLabel {
+    std::string name;
+    std::string_view label;  // empty when none was given
+};
+ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart);
 
 // Jumps to the line after ":label"; an absent label leaves the position alone.
 void JumpToLabel(TForm1& e, std::string_view label);

@@ -1,0 +1,81 @@
+#pragma once
+
+// The script checker: reads every script of a game the way the engine reads it (its command
+// table, line model, side-script readers and text layout) and reports what a player would meet
+// as a silent fault: unknown commands, jumps that go nowhere, names of scripts, pictures,
+// sounds and other entries that no archive holds, pages that run off their text layer, bytes
+// that are no code page 932 character, unbalanced blocks and side scripts that do not read.
+// It is pure: archives and files in, findings out; no engine context, no platform.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/bytes.h"
+#include "common/result.h"
+#include "resources/archive.h"
+
+namespace tavrin {
+
+enum class FindingKind {
+    UnknownCommand,
+    MissingLabel,      // "go", "if", "call"/"chain" with ":label"
+    MissingBlock,      // "switch" NAME without its "{:NAME" blocks, "cjmp" without a group
+    MissingScript,     // "call", "chain", and the side scripts that commands read
+    MissingPicture,    // including a character's mask
+    MissingSound,      // "se ", "seloop "
+    MissingVoice,      // "voice", the voice tag
+    MissingMusic,      // "music " n: no track M<n>
+    MissingAnimation,  // "anim"
+    MissingMovie,      // "movie ": no such file beside the archives
+    MissingMap,        // "clickmap " NAME not defined in "map"
+    MissingEffect,     // "effect" NAME not defined in "effect"
+    MissingGlossary,   // the glossary tag with a number "tips" does not define
+    PageOverflow,      // text below the last row of its layer
+    NotCodePage932,    // bytes that form no code page 932 character
+    UnbalancedBlock,   // "{" groups without "}", "}" without "{", named blocks without an end
+    SideScript,        // a side script whose lines do not read
+};
+
+// The short name printed with each finding ("missing-label").
+std::string_view FindingKindName(FindingKind kind);
+
+struct Finding {
+    std::string script;  // as stored in the archive, UTF-8
+    int line = 0;        // 1-based
+    FindingKind kind = FindingKind::UnknownCommand;
+    std::string message;  // UTF-8
+};
+
+// "script:line: kind: message", like a compiler.
+std::string FormatFinding(const Finding& f);
+
+struct CheckedScript {
+    std::string name;  // Shift-JIS, as stored
+    Bytes text;        // restored bytes: NUL-terminated Shift-JIS lines
+};
+
+// A game as the checker sees it: its scripts, and the indexes its other names are looked up in.
+struct GameUnderCheck {
+    std::vector<CheckedScript> scripts;  // every script, the copy the engine would load
+    Archives archives;
+    std::filesystem::path gameDir;  // movies are files beside the archives
+};
+
+// Reads the indexes and every script entry of the game in dir. An error when there is no
+// script archive or a script entry cannot be read.
+Result<GameUnderCheck> ReadGameForCheck(const std::filesystem::path& dir);
+
+// Replaces (or adds) scripts from a folder of UTF-8 sources ("name.txt"); a source that code
+// page 932 cannot hold is a finding of its own, and that script keeps its archived copy.
+std::vector<Finding> OverlayScriptSources(GameUnderCheck& game, const std::filesystem::path& dir);
+
+struct CheckOptions {
+    std::string surname;  // Shift-JIS: what "$0" and "$1" type; empty means the default name
+};
+
+// Every finding, by script (in name order) and line.
+std::vector<Finding> CheckGame(const GameUnderCheck& game, const CheckOptions& options = {});
+
+}  // namespace tavrin

@@ -1,0 +1,311 @@
+// The script checker: the broken fixture game gives exactly its findings, text pages are laid
+// out with the engine's cursor rules, names in commands and tags are looked up where the engine
+// looks, and `tavrin --check` reports and exits as a compiler does.
+#include "devtools/script_checker.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "resources/file_io.h"
+#include "test_game.h"
+#include "text/sjis.h"
+
+namespace tavrin::testing {
+namespace {
+namespace fs = std::filesystem;
+
+const fs::path kFixtureDir = TAVRIN_CHECK_FIXTURE_DIR;
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Bytes ScriptBytesOf(const std::vector<std::string>& utf8Lines) {
+    Bytes out;
+    for (const auto& l : utf8Lines) {
+        const std::string sjis = Sjis(l);
+        EXPECT_TRUE(l.empty() || !sjis.empty()) << l;
+        out.insert(out.end(), sjis.begin(), sjis.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+Surface Picture() {
+    return Surface(8, 8);
+}
+
+// The fixture's sources packed into archives, with the few entries its scripts may name.
+void BuildBrokenGame(TestGame& game) {
+    for (const char* name : {"main", "map", "tips", "effect"}) {
+        game.Script(name, ReadText(kFixtureDir / (std::string(name) + ".txt")));
+    }
+    // "sub" holds a line of two bytes that code page 932 leaves unassigned.
+    Bytes sub = ScriptBytesOf({":here"});
+    for (uint8_t b : {uint8_t{0x85}, uint8_t{0x40}, uint8_t{0}}) sub.push_back(b);
+    const Bytes end = ScriptBytesOf({"*end"});
+    sub.insert(sub.end(), end.begin(), end.end());
+    NegateBytes(sub);
+    game.Entry(ArchiveId::Data, "sub", sub);
+    game.Picture("Aroom", Picture()).Picture("Bhero", Picture());
+    game.Entry(ArchiveId::Bgm, "M01", Bytes(16, 0));
+    game.Write();
+}
+
+struct Expected {
+    const char* script;
+    int line;
+    FindingKind kind;
+};
+
+TEST(ScriptChecker, BrokenGameGivesExactlyItsFindings) {
+    TestGame game;
+    BuildBrokenGame(game);
+    const auto read = ReadGameForCheck(game.GameDir());
+    ASSERT_TRUE(read) << read.error();
+    const std::vector<Finding> findings = CheckGame(*read);
+    using K = FindingKind;
+    const Expected expected[] = {
+        {"main", 10, K::MissingPicture},    // Agarden
+        {"main", 11, K::MissingPicture},    // Bhero's mask Mhero
+        {"main", 12, K::UnknownCommand},    // grq
+        {"main", 13, K::MissingLabel},      // go nowhere
+        {"main", 14, K::MissingLabel},      // call sub:there
+        {"main", 15, K::MissingScript},     // chain lost
+        {"main", 16, K::MissingSound},      // the command after an if
+        {"main", 17, K::MissingVoice},      // voice V_NONE
+        {"main", 18, K::MissingMusic},      // music 7
+        {"main", 19, K::MissingAnimation},  // anim Kfire
+        {"main", 20, K::MissingMovie},      // movie opening.mpg
+        {"main", 21, K::MissingMap},        // clickmap yard
+        {"main", 25, K::MissingEffect},     // effect SPARKLE
+        {"main", 26, K::MissingGlossary},   // [@42]
+        {"main", 28, K::MissingBlock},      // switch DOOR
+        {"main", 32, K::PageOverflow},      // a fourth row of narration
+        {"main", 34, K::UnbalancedBlock},   // a } that closes nothing
+        {"map", 4, K::SideScript},          // an area without its corners
+        {"sub", 2, K::NotCodePage932},
+    };
+    ASSERT_EQ(findings.size(), std::size(expected));
+    for (size_t i = 0; i < findings.size(); ++i) {
+        EXPECT_EQ(findings[i].script, expected[i].script) << FormatFinding(findings[i]);
+        EXPECT_EQ(findings[i].line, expected[i].line) << FormatFinding(findings[i]);
+        EXPECT_EQ(findings[i].kind, expected[i].kind) << FormatFinding(findings[i]);
+    }
+}
+
+// A game read once, whose script "t" each case replaces.
+class CheckOneScript : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game_.Script("tips",
+                     ":0\n夕顔\n白い花。\n:7\n長い長い長い長い長い長い長い長い言葉\n説明。\n");
+        game_.Script("other", ":far\n*end\n");
+        game_.Script("t", "");
+        game_.Picture("Aroom", Picture()).Picture("Bhero", Picture()).Picture("Mhero", Picture());
+        game_.Entry(ArchiveId::Se2, "SE_RAIN", Bytes(16, 0));
+        game_.Entry(ArchiveId::Wav1, "V001", Bytes(16, 0));
+        game_.Write();
+        auto read = ReadGameForCheck(game_.GameDir());
+        ASSERT_TRUE(read) << read.error();
+        checked_ = std::move(*read);
+    }
+
+    std::vector<Finding> Check(const std::vector<std::string>& lines) {
+        for (CheckedScript& s : checked_.scripts) {
+            if (s.name == "t") s.text = ScriptBytesOf(lines);
+        }
+        std::vector<Finding> out;
+        for (Finding& f : CheckGame(checked_)) {
+            if (f.script == "t") out.push_back(std::move(f));
+        }
+        return out;
+    }
+
+    TestGame game_;
+    GameUnderCheck checked_;
+};
+
+TEST_F(CheckOneScript, LooksNamesUpWhereTheEngineDoes) {
+    using K = FindingKind;
+    const struct {
+        const char* line;
+        std::optional<FindingKind> finding;  // nothing: the line is sound
+    } cases[] = {
+        {"*gra Aroom 5", {}},
+        {"@GRA aroom,5", {}},  // "@" and upper case dispatch the same command
+        {"*gra Bhero R 0", {}},
+        {"*gra S00g 0", {}},  // a solid colour is no picture
+        {"*gra Anowhere 9", K::MissingPicture},
+        {"*gra Xroom 0", K::MissingPicture},  // no layer for that letter
+        {"*grb Bnobody C", K::MissingPicture},
+        {"*partsload Aroom,Anone", K::MissingPicture},
+        {"*direct Anone,100,0,0", K::MissingPicture},
+        {"*scroll Anone,0,10,0", K::MissingPicture},
+        {"[gra Bhero L 0]「……」", {}},
+        {"[gra Bnobody L 0]「……」", K::MissingPicture},
+        {"[voice V001]「はい」", {}},
+        {"[voice V404]「はい」", K::MissingVoice},
+        {"*seloop SE_RAIN", {}},  // not taken for "se "
+        {"*se se_rain", {}},
+        {"*chain other:far", {}},
+        {"*chain other:near", K::MissingLabel},
+        {"*call $1", {}},  // a script named by a string slot is known only in play
+        {"*if (V001=1) *chain nowhere", K::MissingScript},
+        {"*if (V001=1) !V002=1", {}},
+        {"*sel2", K::MissingBlock},
+        {"*cjmp V001", K::MissingBlock},
+        {"*special 5", K::MissingScript},  // the credits read "endroll"
+        {"*viewer cg", K::MissingScript},
+        {"*music 0", {}},
+        {"*music -50", {}},
+        {"[@7]は", {}},
+        {"*exitgame", {}},  // found before "exit"
+        {"*", K::UnknownCommand},
+    };
+    for (const auto& c : cases) {
+        const auto found = Check({c.line});
+        if (c.finding) {
+            ASSERT_EQ(found.size(), 1u) << c.line;
+            EXPECT_EQ(found[0].kind, *c.finding) << FormatFinding(found[0]);
+            EXPECT_EQ(found[0].line, 1) << c.line;
+        } else {
+            EXPECT_TRUE(found.empty()) << c.line << ": " << FormatFinding(found[0]);
+        }
+    }
+}
+
+TEST_F(CheckOneScript, LaysPagesOutWithTheEngineCursorRules) {
+    const struct {
+        std::vector<std::string> lines;
+        int overflowLine;  // 0: the page fits
+    } cases[] = {
+        // Three rows of narration fit the window; a fourth does not.
+        {{"一行目。", "二行目。", "三行目。", "\\"}, 0},
+        {{"一行目。", "二行目。", "三行目。", "四行目。", "\\"}, 4},
+        // A long line wraps into the rows it needs; a blank line takes a row too.
+        {{std::string(24 * 3, 'a'), "あ", "\\"}, 0},
+        {{"あいうえおかきくけこさしすせそたちつてとなにぬねの", "二行目。", "三行目。", "\\"}, 3},
+        {{"一行目。", "", "三行目。", "四行目。", "\\"}, 4},
+        // The speaker's row does not count against the three.
+        {{">【葵】", "「一」", "「二」", "「三」", "\\"}, 0},
+        // The player's name and a glossary word take their room.
+        {{"＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０", "二行目。", "\\"}, 0},
+        {{"＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０＄０", "二行目。", "三行目。", "\\"}, 3},
+        {{"[@7][@7]", "二行目。", "三行目。", "\\"}, 3},
+        // A mark that waits and turns the page starts the count again; one that waits on the
+        // same page does not.
+        {{"一行目。", "二行目。", "三行目。▼", "一行目。", "\\"}, 0},
+        {{"一行目。", "二行目。", "三行目。", "〓", "四行目。", "\\"}, 5},
+        // Tags, pauses and ruby take no cells.
+        {{"[col 2]赤[col 0]%20と<2あお>青[wait 5]。", "二行目。", "三行目。", "\\"}, 0},
+        // A choice starts a new page.
+        {{"一行目。", "二行目。", "*select", "{はい", "三行目。", "四行目。", "}", "\\"}, 0},
+        // The full-screen layer holds sixteen rows.
+        {{"*mode 1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+          "15", "16", "\\"},
+         0},
+        {{"*mode 1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+          "15", "16", "17", "\\"},
+         18},
+    };
+    for (const auto& c : cases) {
+        const auto found = Check(c.lines);
+        if (c.overflowLine == 0) {
+            EXPECT_TRUE(found.empty()) << c.lines[0] << ": " << FormatFinding(found[0]);
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.lines[0];
+            EXPECT_EQ(found[0].kind, FindingKind::PageOverflow) << FormatFinding(found[0]);
+            EXPECT_EQ(found[0].line, c.overflowLine) << FormatFinding(found[0]);
+        }
+    }
+}
+
+TEST_F(CheckOneScript, FindsUnbalancedBlocks) {
+    const struct {
+        std::vector<std::string> lines;
+        int line;  // of the finding; 0: balanced
+    } cases[] = {
+        {{"*select", "{はい", "{いいえ", "}"}, 0},
+        {{"*switch", "{(V001=1)", "{", "}"}, 0},
+        {{"*switch DOOR", "{:DOOR(V001=1)", "{:DOOR", "}:DOOR"}, 0},
+        {{"*select", "{はい", "{いいえ"}, 2},
+        {{"一行目。", "}"}, 2},
+        {{"{:DOOR", "}:WINDOW"}, 1},  // the block has no end, and the end closes nothing
+    };
+    for (const auto& c : cases) {
+        const auto found = Check(c.lines);
+        if (c.line == 0) {
+            EXPECT_TRUE(found.empty()) << c.lines[0] << ": " << FormatFinding(found[0]);
+            continue;
+        }
+        ASSERT_FALSE(found.empty()) << c.lines[0];
+        EXPECT_EQ(found[0].kind, FindingKind::UnbalancedBlock) << FormatFinding(found[0]);
+        EXPECT_EQ(found[0].line, c.line) << FormatFinding(found[0]);
+    }
+}
+
+TEST(ScriptChecker, SourcesStandInForArchivedScriptsAndReportWhatTheCodePageCannotHold) {
+    TestGame game;
+    game.Script("main", "*go start\n:start\n");
+    game.Write();
+    auto read = ReadGameForCheck(game.GameDir());
+    ASSERT_TRUE(read);
+    TempDir sources;
+    WriteBytes(sources.Path() / "main.txt", "*go finish\n:start\n");
+    WriteBytes(sources.Path() / "extra.txt", "一行目。\n二行目の🌙。\n");
+    const auto overlay = OverlayScriptSources(*read, sources.Path());
+    ASSERT_EQ(overlay.size(), 1u);
+    EXPECT_EQ(FormatFinding(overlay[0]).rfind("extra:2: not-cp932: byte 13 ", 0), 0u)
+        << FormatFinding(overlay[0]);
+    const auto findings = CheckGame(*read);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(FormatFinding(findings[0]), "main:1: missing-label: no label finish in main");
+}
+
+struct CheckRun {
+    int status;
+    std::string out;
+};
+
+CheckRun RunCheck(const std::string& arguments, const fs::path& dir) {
+    const fs::path out = dir / "check.out";
+    const std::string command = std::string(TAVRIN_BINARY) + " --check " + arguments + " >'" +
+                                out.string() + "' 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    const auto bytes = ReadWholeFile(out);
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+            bytes ? std::string(bytes->begin(), bytes->end()) : std::string()};
+}
+
+TEST(ScriptChecker, CommandLineExitsZeroWhenCleanOneWithFindingsTwoWhenUnreadable) {
+    TestGame broken;
+    BuildBrokenGame(broken);
+    TempDir out;
+    const CheckRun findings = RunCheck("'" + broken.GameDir().string() + "'", out.Path());
+    EXPECT_EQ(findings.status, 1);
+    EXPECT_NE(findings.out.find("main:13: missing-label: no label nowhere in main\n"),
+              std::string::npos)
+        << findings.out;
+    EXPECT_EQ(std::count(findings.out.begin(), findings.out.end(), '\n'), 19);
+
+    TestGame clean;
+    clean.Script("main", ":start\n一行目。\n\\\n*go start\n");
+    clean.Write();
+    const CheckRun ok = RunCheck("'" + clean.GameDir().string() + "'", out.Path());
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "");
+
+    TempDir empty;
+    EXPECT_EQ(RunCheck("'" + empty.Path().string() + "'", out.Path()).status, 2);
+}
+
+}  // namespace
+}  // namespace tavrin::testing
