@@ -53,7 +53,7 @@ TEST(Tvntool, PacksListsAndExtractsScripts) {
               0);
     const CommandRun list = Shell(tool + " list " + Q(archive), dir.Path());
     EXPECT_EQ(list.status, 0);
-    EXPECT_EQ(list.out, "MAIN\t52\t30\nCHAPTER1\t82\t5\n");
+    EXPECT_EQ(list.out, "main\t52\t30\nchapter1\t82\t5\n");  // names as stored
 
     const auto out = dir.Path() / "main.out";
     ASSERT_EQ(

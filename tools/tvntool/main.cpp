@@ -1,7 +1,9 @@
 // tvntool: builds, lists and unpacks .tvn archives.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +27,20 @@ namespace {
 constexpr char kUsage[] =
     "usage: tvntool list ARCHIVE\n"
     "       tvntool extract ARCHIVE NAME OUT [--decode] [--codec step|ramp]\n"
+    "       tvntool unpack ARCHIVE DIR [--codec step|ramp]\n"
     "       tvntool pack OUT.tvn --layout S|M [--name-width W] [--codec step|ramp]\n"
     "                    [--loop-start SAMPLE] FILE...\n"
+    "       tvntool pack OUT.tvn DIR\n"
     "       tvntool sizes PICTURE...\n"
     "  (layout M stores .png files as packed pictures, .wav files as WADY sound and .jpg\n"
     "   files as they are; extract --decode turns picture entries into PNG and sound\n"
-    "   entries into WAV; sizes tells what each .png or .jpg picture would take packed,\n"
-    "   against its PNG size)\n";
+    "   entries into WAV; unpack writes every entry so, scripts as UTF-8 .txt, with the\n"
+    "   list tvnpack.txt that keeps the index order, the names as stored and the archive's\n"
+    "   settings, and pack OUT.tvn DIR builds the archive back from that folder; sizes tells\n"
+    "   what each .png or .jpg picture would take packed, against its PNG size)\n";
+
+// The list unpack writes beside the entries' files and pack of a folder reads.
+constexpr char kPackList[] = "tvnpack.txt";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "tvntool: %s\n", message.c_str());
@@ -88,13 +97,18 @@ std::optional<WadyCodec> ParseCodec(std::string_view v) {
     return std::nullopt;
 }
 
+// An entry's name as the index holds it, case kept.
+const std::string& StoredName(const ArchiveSlot& slot, size_t k) {
+    return k < slot.storedNames.size() ? slot.storedNames[k] : slot.names[k];
+}
+
 int List(const std::vector<std::string>& args) {
     if (args.size() != 1) return Usage("list takes one archive");
     const auto slot = OpenArchive(args[0]);
     if (!slot) return Fail("cannot read the archive " + args[0]);
     for (int i = 0; i < slot->Count(); ++i) {
         const auto k = static_cast<size_t>(i);
-        std::printf("%s\t%u\t%u\n", Cp932ToUtf8(slot->names[k]).c_str(), slot->offsets[k],
+        std::printf("%s\t%u\t%u\n", Cp932ToUtf8(StoredName(*slot, k)).c_str(), slot->offsets[k],
                     slot->sizes[k]);
     }
     return 0;
@@ -162,13 +176,143 @@ int Extract(const std::vector<std::string>& args) {
     return Fail("--decode does not know how to decode entry " + positional[1]);
 }
 
+// How pack turns one file into an entry.
+struct PackSettings {
+    IndexLayout layout = IndexLayout::M;
+    std::optional<WadyCodec> codec;
+    StepEncodeOptions stepOptions;
+};
+
+// The entry for one file: .txt scripts (layout S) encoded, .png pictures packed and .wav sound
+// compressed (layout M), everything else stored as it is.
+Result<Bytes> EntryFromFile(const fs::path& file, const fs::path& out, const PackSettings& p) {
+    const auto data = ReadWholeFile(file);
+    if (!data) return Error{"cannot read " + file.string()};
+    const std::string ext = Lower(file.extension().string());
+    if (p.layout == IndexLayout::S && ext == ".txt") {
+        auto encoded = EncodeScriptSource(AsText(*data));
+        if (!encoded) return Error{file.string() + ": " + encoded.error()};
+        return std::move(*encoded);
+    }
+    if (p.layout == IndexLayout::M && ext == ".png") {
+        // Pictures are stored in the engine's packed format; JPEG files go in as they are.
+        auto picture = DecodePng(*data);
+        if (!picture) return Error{file.string() + ": " + picture.error()};
+        auto packed = EncodePackedPicture(*picture);
+        if (!packed) return Error{file.string() + ": " + packed.error()};
+        return std::move(*packed);
+    }
+    if (p.layout == IndexLayout::M && ext == ".wav") {
+        auto wav = ParseWav(*data);
+        if (!wav) return Error{file.string() + ": " + wav.error()};
+        const WadyCodec use = p.codec.value_or(CodecForArchive(out));
+        if (use == WadyCodec::Ramp && p.stepOptions.loopStartFrame) {
+            return Error{"--loop-start is for music, stored with the step codec"};
+        }
+        auto encoded = EncodeWadyEntry(wav->samples, wav->format, use, p.stepOptions);
+        if (!encoded) return Error{file.string() + ": " + encoded.error()};
+        return std::move(*encoded);
+    }
+    return *data;
+}
+
+// One line of the pack list: the entry's name as stored, its file in the folder, and the loop
+// frame of a music entry.
+struct ListedEntry {
+    std::string name;  // UTF-8
+    std::string file;
+    std::optional<uint32_t> loopFrame;
+};
+
+struct PackList {
+    std::optional<IndexLayout> layout;
+    uint32_t nameWidth = 0;
+    std::optional<WadyCodec> codec;
+    std::vector<ListedEntry> entries;
+};
+
+std::optional<uint32_t> ParseCount(std::string_view text) {
+    uint32_t v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+// The pack list: "layout S|M", "name-width W" and "codec step|ramp" lines, then one
+// NAME<TAB>FILE[<TAB>loop=FRAME] line per entry in index order; "#" lines are comments.
+Result<PackList> ParsePackList(std::string_view text) {
+    PackList list;
+    int number = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        const auto bad = [&](const std::string& what) {
+            return Error{std::string(kPackList) + " line " + std::to_string(number) + ": " + what};
+        };
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            const size_t space = line.find(' ');
+            const std::string_view key = line.substr(0, space);
+            const std::string_view value =
+                space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+            if (key == "layout" && (value == "S" || value == "M")) {
+                list.layout = value == "S" ? IndexLayout::S : IndexLayout::M;
+            } else if (key == "name-width" && ParseCount(value)) {
+                list.nameWidth = *ParseCount(value);
+            } else if (key == "codec" && ParseCodec(value)) {
+                list.codec = ParseCodec(value);
+            } else {
+                return bad("expected layout, name-width, codec or NAME<TAB>FILE");
+            }
+            continue;
+        }
+        ListedEntry entry{std::string(line.substr(0, tab)), {}, {}};
+        std::string_view rest = line.substr(tab + 1);
+        const size_t tab2 = rest.find('\t');
+        entry.file = std::string(rest.substr(0, tab2));
+        if (tab2 != std::string_view::npos) {
+            const std::string_view extra = rest.substr(tab2 + 1);
+            if (extra.rfind("loop=", 0) != 0 || !ParseCount(extra.substr(5))) {
+                return bad("the third field is loop=FRAME");
+            }
+            entry.loopFrame = ParseCount(extra.substr(5));
+        }
+        // The list names files inside its folder only.
+        const fs::path file(entry.file);
+        if (entry.name.empty() || entry.file.empty() || file.has_parent_path() ||
+            entry.file == "." || entry.file == ".." || entry.file == kPackList) {
+            return bad("an entry needs a name and a file of this folder");
+        }
+        list.entries.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// A folder without a list: every file but the list, by name, each entry named after its stem.
+PackList ListFolder(const fs::path& dir) {
+    PackList list;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        if (e.is_regular_file() && e.path().filename() != kPackList) files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        list.entries.push_back({f.stem().string(), f.filename().string(), {}});
+    }
+    return list;
+}
+
 int Pack(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("pack needs an output file");
     const fs::path out = args[0];
     std::optional<IndexLayout> layout;
     uint32_t nameWidth = 0;
-    std::optional<WadyCodec> codec;
-    StepEncodeOptions stepOptions;
+    PackSettings settings;
     std::vector<fs::path> files;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -181,69 +325,169 @@ int Pack(const std::vector<std::string>& args) {
             else
                 return Usage("--layout is S or M");
         } else if (a == "--name-width" && i + 1 < args.size()) {
-            try {
-                nameWidth = static_cast<uint32_t>(std::stoul(args[++i]));
-            } catch (const std::exception&) {
-                return Usage("--name-width needs a number");
-            }
+            const auto width = ParseCount(args[++i]);
+            if (!width) return Usage("--name-width needs a number");
+            nameWidth = *width;
         } else if (a == "--codec" && i + 1 < args.size()) {
-            codec = ParseCodec(args[++i]);
-            if (!codec) return Usage("--codec is step or ramp");
+            settings.codec = ParseCodec(args[++i]);
+            if (!settings.codec) return Usage("--codec is step or ramp");
         } else if (a == "--loop-start" && i + 1 < args.size()) {
-            try {
-                stepOptions.loopStartFrame = static_cast<uint32_t>(std::stoul(args[++i]));
-            } catch (const std::exception&) {
-                return Usage("--loop-start needs a sample number");
-            }
+            const auto frame = ParseCount(args[++i]);
+            if (!frame) return Usage("--loop-start needs a sample number");
+            settings.stepOptions.loopStartFrame = *frame;
         } else if (a.rfind("--", 0) == 0) {
             return Usage("unknown option " + a);
         } else {
             files.emplace_back(a);
         }
     }
-    if (!layout) return Usage("pack needs --layout S or --layout M");
-    std::vector<ArchiveMember> members;
-    for (const fs::path& file : files) {
-        const auto data = ReadWholeFile(file);
-        if (!data) return Fail("cannot read " + file.string());
-        ArchiveMember m;
-        const bool script = *layout == IndexLayout::S && file.extension() == ".txt";
-        // Entries are named after the file's stem: the engine asks for "sys_sw", not
-        // "sys_sw.png".
-        const auto name = Utf8ToCp932(file.stem().string());
-        if (!name) return Fail(file.string() + ": the name cannot be written in code page 932");
-        m.name = *name;
-        std::string ext = file.extension().string();
-        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (*layout == IndexLayout::M && ext == ".png") {
-            // Pictures are stored in the engine's packed format; JPEG files go in as they are.
-            auto picture = DecodePng(*data);
-            if (!picture) return Fail(file.string() + ": " + picture.error());
-            auto packed = EncodePackedPicture(*picture);
-            if (!packed) return Fail(file.string() + ": " + packed.error());
-            m.data = std::move(*packed);
-        } else if (script) {
-            auto encoded = EncodeScriptSource(AsText(*data));
-            if (!encoded) return Fail(file.string() + ": " + encoded.error());
-            m.data = std::move(*encoded);
-        } else if (*layout == IndexLayout::M && Lower(file.extension().string()) == ".wav") {
-            auto wav = ParseWav(*data);
-            if (!wav) return Fail(file.string() + ": " + wav.error());
-            const WadyCodec use = codec.value_or(CodecForArchive(out));
-            if (use == WadyCodec::Ramp && stepOptions.loopStartFrame) {
-                return Usage("--loop-start is for music, stored with the step codec");
-            }
-            auto encoded = EncodeWadyEntry(wav->samples, wav->format, use, stepOptions);
-            if (!encoded) return Fail(file.string() + ": " + encoded.error());
-            m.data = std::move(*encoded);
-        } else {
-            m.data = *data;
+    std::error_code ec;
+    std::vector<ListedEntry> entries;
+    fs::path folder;
+    if (files.size() == 1 && fs::is_directory(files[0], ec)) {
+        // A whole folder, in the order and with the names and settings of its list.
+        folder = files[0];
+        PackList list = ListFolder(folder);
+        if (const auto text = ReadWholeFile(folder / kPackList)) {
+            auto parsed = ParsePackList(AsText(*text));
+            if (!parsed) return Fail((folder / parsed.error()).string());
+            list = std::move(*parsed);
         }
+        if (!layout) layout = list.layout;
+        if (!layout) {
+            layout = Lower(out.filename().string()).rfind("qz_data", 0) == 0 ? IndexLayout::S
+                                                                             : IndexLayout::M;
+        }
+        if (nameWidth == 0) nameWidth = list.nameWidth;
+        if (!settings.codec) settings.codec = list.codec;
+        entries = std::move(list.entries);
+    } else {
+        if (!layout) return Usage("pack needs --layout S or --layout M");
+        for (const fs::path& file : files) {
+            // Entries are named after the file's stem: the engine asks for "sys_sw", not
+            // "sys_sw.png".
+            entries.push_back({file.stem().string(), file.string(), {}});
+        }
+    }
+    settings.layout = *layout;
+    std::vector<ArchiveMember> members;
+    for (const ListedEntry& entry : entries) {
+        ArchiveMember m;
+        const auto name = Utf8ToCp932(entry.name);
+        if (!name) return Fail(entry.name + ": the name cannot be written in code page 932");
+        m.name = *name;
+        PackSettings one = settings;
+        if (entry.loopFrame) one.stepOptions.loopStartFrame = entry.loopFrame;
+        auto data =
+            EntryFromFile(folder.empty() ? fs::path(entry.file) : folder / entry.file, out, one);
+        if (!data) return Fail(data.error());
+        m.data = std::move(*data);
         members.push_back(std::move(m));
     }
     auto archive = BuildArchive(*layout, members, nameWidth);
     if (!archive) return Fail(archive.error());
     return WriteOut(out, *archive) ? 0 : 1;
+}
+
+// A file name for an entry: its stored name in UTF-8 with every byte that could leave the
+// folder or trouble a shell replaced, made unique in the folder.
+std::string FileNameFor(const std::string& storedUtf8, const std::string& ext,
+                        std::set<std::string>& taken) {
+    std::string base;
+    for (char c : storedUtf8) {
+        const auto u = static_cast<unsigned char>(c);
+        base.push_back(u < 0x20 || c == '/' || c == '\\' ? '_' : c);
+    }
+    if (base.empty() || base == "." || base == "..") base = "_" + base;
+    std::string name = base + ext;
+    for (int n = 2; !taken.insert(Lower(name)).second || name == kPackList; ++n) {
+        name = base + "~" + std::to_string(n) + ext;
+    }
+    return name;
+}
+
+// Writes every entry of an archive into a folder in the form pack takes back: scripts as UTF-8
+// text, packed pictures as PNG, sound as WAV, JPEG as it is, anything else as raw bytes; and the
+// list that keeps the index order, the stored names, the name width, the codec and the loops.
+int Unpack(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    std::optional<WadyCodec> codec;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--codec" && i + 1 < args.size()) {
+            codec = ParseCodec(args[++i]);
+            if (!codec) return Usage("--codec is step or ramp");
+        } else if (args[i].rfind("--", 0) == 0) {
+            return Usage("unknown option " + args[i]);
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 2) return Usage("unpack takes ARCHIVE DIR");
+    const fs::path archive = positional[0];
+    const fs::path dir = positional[1];
+    const auto slot = OpenArchive(archive);
+    if (!slot) return Fail("cannot read the archive " + archive.string());
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return Fail("cannot create " + dir.string());
+    const WadyCodec sound = codec.value_or(CodecForArchive(archive));
+    const std::string lower = Lower(slot->fileName);
+    const bool pictures = lower.rfind("qz_gra", 0) == 0;
+    std::string list = "# tvntool pack list: the archive's settings, then NAME<TAB>FILE";
+    list += "[<TAB>loop=FRAME] per entry, in index order\n";
+    list += slot->layout == IndexLayout::S ? "layout S\n" : "layout M\n";
+    if (slot->layout == IndexLayout::M)
+        list += "name-width " + std::to_string(slot->nameWidth) + "\n";
+    list += sound == WadyCodec::Step ? "codec step\n" : "codec ramp\n";
+    std::set<std::string> taken;
+    for (int i = 0; i < slot->Count(); ++i) {
+        const auto k = static_cast<size_t>(i);
+        const std::string name = Cp932ToUtf8(StoredName(*slot, k));
+        const auto data = ReadEntry(*slot, i);
+        if (!data) return Fail("cannot read entry " + name);
+        Bytes bytes = *data;
+        std::string ext = ".bin";
+        std::string extra;
+        if (slot->layout == IndexLayout::S) {
+            // Only a script that comes back byte for byte is written as text.
+            const std::string text = DecodeScriptEntry(*data);
+            const auto again = EncodeScriptSource(text);
+            if (again && *again == *data) {
+                bytes.assign(text.begin(), text.end());
+                ext = ".txt";
+            }
+        } else if (IsWady(*data)) {
+            auto decoded = DecodeWadyEntry(*data, sound);
+            const auto header = ParseWadyHeader(*data);
+            if (decoded && header) {
+                bytes = EncodeWav(decoded->format, decoded->samples);
+                ext = ".wav";
+                if (sound == WadyCodec::Step && header->loopStart > 0 && header->channels > 0) {
+                    extra = "\tloop=" + std::to_string(header->loopStart / header->channels);
+                }
+            }
+        } else if (data->size() >= 2 && (*data)[0] == 0xFF && (*data)[1] == 0xD8) {
+            ext = ".jpg";
+        } else if (pictures) {
+            auto decoded = DecodePackedPicture(*data);
+            if (decoded && !decoded->damaged) {
+                if (auto png = EncodePng(decoded->picture)) {
+                    bytes = std::move(*png);
+                    ext = ".png";
+                }
+            }
+        }
+        if (ext == ".bin") {
+            std::fprintf(stderr, "tvntool: %s is kept as raw bytes\n", name.c_str());
+        }
+        const std::string file = FileNameFor(name, ext, taken);
+        if (!WriteOut(dir / file, bytes)) return 1;
+        list += name + "\t" + file + extra + "\n";
+    }
+    return WriteOut(dir / kPackList,
+                    ByteSpan(reinterpret_cast<const uint8_t*>(list.data()), list.size()))
+               ? 0
+               : 1;
 }
 
 // For each picture, the size of its packed entry against its size as PNG (the file itself, or
@@ -295,6 +539,7 @@ int main(int argc, char** argv) {
     if (verb == "list") return List(args);
     if (verb == "extract") return Extract(args);
     if (verb == "pack") return Pack(args);
+    if (verb == "unpack") return Unpack(args);
     if (verb == "sizes") return Sizes(args);
     if (verb == "--help" || verb == "-h") {
         std::fputs(kUsage, stdout);
