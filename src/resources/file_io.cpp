@@ -1,7 +1,10 @@
 #include "resources/file_io.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -34,24 +37,110 @@ std::optional<Bytes> ReadFileRange(const fs::path& path, uint64_t offset, uint64
     return data;
 }
 
-bool WriteFileAtomic(const fs::path& path, ByteSpan data) {
+namespace {
+
+// The temporary name beside path that this process writes through. One process writes one
+// file at a time, so the process id is enough to keep writers apart; a name left over by a
+// killed process is simply written over.
+fs::path TemporaryBeside(const fs::path& path) {
     fs::path temp = path;
     temp += ".tmp" + std::to_string(getpid());
-    {
-        std::FILE* f = std::fopen(temp.c_str(), "wb");
-        if (!f) return false;
-        const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-        const bool flushed = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !flushed || !closed) {
-            std::remove(temp.c_str());
+    return temp;
+}
+
+bool WriteAll(int fd, ByteSpan data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
             return false;
         }
+        done += static_cast<size_t>(n);
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::remove(temp.c_str());
+    return true;
+}
+
+// Writes data to a new file at temp and syncs it; removes it again on any failure.
+bool WriteSynced(const fs::path& temp, ByteSpan data) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, data);
+    const bool synced = written && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !synced || !closed) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+fs::path FolderOf(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+}  // namespace
+
+void SyncDirectory(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteFileAtomic(const fs::path& path, ByteSpan data) {
+    const fs::path temp = TemporaryBeside(path);
+    if (!WriteSynced(temp, data)) return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncDirectory(FolderOf(path));
+    return true;
+}
+
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        SyncDirectory(FolderOf(to));
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link fails when the name exists.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    SyncDirectory(FolderOf(to));
+    return true;
+}
+
+bool ExchangeFiles(const fs::path& a, const fs::path& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        SyncDirectory(FolderOf(a));
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    const fs::path temp = TemporaryBeside(a);
+    if (!RenameNoReplace(a, temp)) return false;
+    if (::rename(b.c_str(), a.c_str()) != 0) {
+        ::rename(temp.c_str(), a.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), b.c_str()) != 0) {
+        ::rename(a.c_str(), b.c_str());
+        ::rename(temp.c_str(), a.c_str());
+        return false;
+    }
+    SyncDirectory(FolderOf(a));
+    return true;
+}
+
+bool CopyFileNoReplace(const fs::path& from, const fs::path& to) {
+    const std::optional<Bytes> data = ReadWholeFile(from);
+    if (!data) return false;
+    const fs::path temp = TemporaryBeside(to);
+    if (!WriteSynced(temp, *data)) return false;
+    if (!RenameNoReplace(temp, to)) {
+        ::unlink(temp.c_str());
         return false;
     }
     return true;

@@ -1,0 +1,164 @@
+#include "screens/save_folder.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "resources/file_io.h"
+
+namespace tavrin {
+namespace fs = std::filesystem;
+
+std::string SlotFileName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%02d.dat", slot);
+    return name;
+}
+
+namespace {
+
+bool ValidSlot(int slot) {
+    return slot >= kFirstSlot && slot <= kLastSlot;
+}
+
+bool IsFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+}  // namespace
+
+std::optional<fs::path> SaveFolder::FindSlotFolder() const {
+    std::optional<fs::path> folder = FindFileNoCase(root_, kSlotFolderName);
+    if (folder && !IsFolder(*folder)) return std::nullopt;
+    return folder;
+}
+
+std::optional<fs::path> SaveFolder::FindSlot(int slot) const {
+    if (!ValidSlot(slot)) return std::nullopt;
+    const std::optional<fs::path> folder = FindSlotFolder();
+    if (!folder) return std::nullopt;
+    return FindFileNoCase(*folder, SlotFileName(slot));
+}
+
+std::optional<fs::path> SaveFolder::SlotPathForWriting(int slot, bool createFolder) {
+    if (!ValidSlot(slot)) return std::nullopt;
+    if (const std::optional<fs::path> existing = FindSlot(slot)) return existing;
+    std::optional<fs::path> folder = FindSlotFolder();
+    if (!folder) {
+        if (!createFolder) return std::nullopt;
+        const fs::path made = root_ / kSlotFolderName;
+        std::error_code ec;
+        fs::create_directories(made, ec);
+        if (ec || !IsFolder(made)) return std::nullopt;
+        SyncDirectory(root_);
+        folder = made;
+    }
+    return *folder / SlotFileName(slot);
+}
+
+fs::path SaveFolder::RootFile(const char* name) const {
+    return FindFileNoCase(root_, name).value_or(root_ / name);
+}
+
+SlotProbe SaveFolder::Probe(int slot) const {
+    SlotProbe probe;
+    const std::optional<fs::path> path = FindSlot(slot);
+    if (!path) return probe;
+    probe.state = SlotState::Damaged;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec) || fs::file_size(*path, ec) != kSlotFileSize || ec) {
+        return probe;
+    }
+    const std::optional<Bytes> head = ReadFileRange(*path, 0, kSlotHeaderSize);
+    if (!head) return probe;
+    probe.state = SlotState::Present;
+    probe.header = SlotHeaderText(*head);
+    return probe;
+}
+
+SlotRead SaveFolder::ReadSlot(int slot) const {
+    SlotRead read;
+    const std::optional<fs::path> path = FindSlot(slot);
+    if (!path) return read;
+    read.state = SlotState::Damaged;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) return read;
+    const std::optional<Bytes> bytes = ReadWholeFile(*path);
+    if (!bytes) return read;
+    read.file = ParseSlotFile(*bytes);
+    if (read.file) read.state = SlotState::Present;
+    return read;
+}
+
+bool SaveFolder::WriteSlot(int slot, const SlotFile& file) {
+    const std::optional<fs::path> path = SlotPathForWriting(slot, true);
+    if (!path || IsFolder(*path)) return false;
+    return WriteFileAtomic(*path, SerialiseSlotFile(file));
+}
+
+bool SaveFolder::ShiftAutoSaves() {
+    int end = kLastAutoSaveSlot;
+    for (int k = kFirstAutoSaveSlot; k < kLastAutoSaveSlot; ++k) {
+        if (!SlotExists(k)) {
+            end = k;
+            break;
+        }
+    }
+    if (SlotExists(end) && !DeleteSlot(end)) return false;
+    for (int k = end; k > kFirstAutoSaveSlot; --k) {
+        if (SlotExists(k - 1) && !MoveSlot(k - 1, k)) return false;
+    }
+    return true;
+}
+
+bool SaveFolder::MoveSlot(int from, int to) {
+    const std::optional<fs::path> source = FindSlot(from);
+    if (!source || from == to || SlotExists(to)) return false;
+    const std::optional<fs::path> target = SlotPathForWriting(to, false);
+    return target && RenameNoReplace(*source, *target);
+}
+
+bool SaveFolder::SwapSlots(int a, int b) {
+    const std::optional<fs::path> first = FindSlot(a);
+    const std::optional<fs::path> second = FindSlot(b);
+    if (!first || !second || a == b) return false;
+    return ExchangeFiles(*first, *second);
+}
+
+bool SaveFolder::CopySlot(int from, int to) {
+    const std::optional<fs::path> source = FindSlot(from);
+    if (!source || from == to || SlotExists(to)) return false;
+    const std::optional<fs::path> target = SlotPathForWriting(to, false);
+    return target && CopyFileNoReplace(*source, *target);
+}
+
+bool SaveFolder::DeleteSlot(int slot) {
+    const std::optional<fs::path> path = FindSlot(slot);
+    if (!path) return false;
+    std::error_code ec;
+    if (!fs::remove(*path, ec) || ec) return false;
+    SyncDirectory(path->parent_path());
+    return true;
+}
+
+std::optional<SystemData> SaveFolder::ReadSystemData() const {
+    const std::optional<fs::path> path = FindFileNoCase(root_, kSystemDataName);
+    if (!path) return std::nullopt;
+    const std::optional<Bytes> bytes = ReadWholeFile(*path);
+    if (!bytes) return std::nullopt;
+    return ParseSystemData(*bytes);
+}
+
+bool SaveFolder::WriteSystemData(const SystemData& data) {
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    return WriteFileAtomic(RootFile(kSystemDataName), SerialiseSystemData(data));
+}
+
+bool SaveFolder::WriteRecollectionSlots(const RecollectionSlots& slots) {
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    return WriteFileAtomic(RootFile(kRecollectionName), SerialiseRecollectionSlots(slots));
+}
+
+}  // namespace tavrin
