@@ -127,9 +127,26 @@ const std::array<SpecialEffect, 7> SpecialEffects = {
     &SpecialCompletion,
 };
 
-void JumpToLabel(TForm1& e, std::string_view label) {
+namespace {
+// place: the line that asked for the jump, which may be in another script than the label's.
+void JumpOrTell(TForm1& e, std::string_view label, const std::string& place) {
     const int target = FindLabel(e.script.Main(), label);
-    if (target >= 0) ContinueAt(e, target);
+    if (target >= 0) {
+        ContinueAt(e, target);
+        return;
+    }
+    TellScriptWriter(place, "no label :" + Cp932ToUtf8(label) + " in script " +
+                                Cp932ToUtf8(e.script.currentName));
+}
+
+void TellScriptMissing(TForm1& e, const char* command, const std::string& name) {
+    TellScriptWriter(ScriptPlace(e.script),
+                     std::string(command) + ": no script " + Cp932ToUtf8(name) + " to load");
+}
+}  // namespace
+
+void JumpToLabel(TForm1& e, std::string_view label) {
+    JumpOrTell(e, label, ScriptPlace(e.script));
 }
 
 void ReturnFromCall(TForm1& e) {
@@ -167,11 +184,15 @@ CommandResult CommandGo(TForm1& e, const CommandCall& call) {
 // script name, so that returns and saves keep naming the script actually running.
 CommandResult CommandChain(TForm1& e, const CommandCall& call) {
     const ScriptAndLabel target = ParseScriptAndLabel(call.line, ArgumentStart(call));
-    if (!LoadScript(e, target.name, ScriptTarget::Main)) return CommandResult::EndStep;
+    const std::string place = ScriptPlace(e.script);
+    if (!LoadScript(e, target.name, ScriptTarget::Main)) {
+        TellScriptMissing(e, "chain", target.name);
+        return CommandResult::EndStep;
+    }
     e.interp.callStack.depth = 0;
     e.script.currentName = target.name;
     ResetWaitState(e);
-    if (!target.label.empty()) JumpToLabel(e, target.label);
+    if (!target.label.empty()) JumpOrTell(e, target.label, place);
     return CommandResult::EndStep;
 }
 
@@ -194,12 +215,16 @@ CommandResult CommandCallScript(TForm1& e, const CommandCall& call) {
         return CommandResult::EndStep;
     }
     const CallStackEntry caller{e.script.currentName, e.script.readPosition};
-    if (!LoadScript(e, target.name, ScriptTarget::Main)) return CommandResult::EndStep;
+    const std::string place = ScriptPlace(e.script);
+    if (!LoadScript(e, target.name, ScriptTarget::Main)) {
+        TellScriptMissing(e, "call", target.name);
+        return CommandResult::EndStep;
+    }
     stack.entries[static_cast<size_t>(stack.depth)] = caller;
     ++stack.depth;
     e.script.currentName = target.name;
     ResetWaitState(e);
-    if (!target.label.empty()) JumpToLabel(e, target.label);
+    if (!target.label.empty()) JumpOrTell(e, target.label, place);
     return CommandResult::EndStep;
 }
 
@@ -248,6 +273,9 @@ CommandResult CommandSwitch(TForm1& e, const CommandCall& call) {
     const std::string_view name = call.argument;
     if (name.empty()) {
         const int groupEnd = FindLineStart(script, from, '}');
+        if (groupEnd >= static_cast<int>(script.size())) {
+            TellScriptWriter(ScriptPlace(e.script), "switch: no \"}\" line ends its alternatives");
+        }
         for (int p = FindLineStart(script, from, '{'); p < groupEnd;
              p = FindLineStart(script, p + 1, '{')) {
             const std::string_view line = LineAt(script, p);
@@ -262,6 +290,10 @@ CommandResult CommandSwitch(TForm1& e, const CommandCall& call) {
         return CommandResult::Continue;
     }
     const int groupEnd = FindBlockEnd(script, from, name);
+    if (groupEnd >= static_cast<int>(script.size())) {
+        TellScriptWriter(ScriptPlace(e.script),
+                         "switch: no block end }:" + Cp932ToUtf8(name) + " after this line");
+    }
     for (int p = FindBlockStart(script, from, name); p < groupEnd;
          p = FindBlockStart(script, p + 1, name)) {
         const std::string_view after = LineAt(script, p).substr(2 + name.size());
@@ -281,7 +313,11 @@ CommandResult CommandCjmp(TForm1& e, const CommandCall& call) {
         call.argument.empty() ? e.vars.G[1] : EvalExpression(call.argument, e.vars, e.rng);
     // The group ends with a lone "}" line; past it is where a value without an alternative
     // continues.
-    const int groupEnd = std::min(size, FindLineStart(script, e.script.readPosition, '}') + 2);
+    const int closing = FindLineStart(script, e.script.readPosition, '}');
+    if (closing >= size) {
+        TellScriptWriter(ScriptPlace(e.script), "cjmp: no \"}\" line ends its alternatives");
+    }
+    const int groupEnd = std::min(size, closing + 2);
     int from = e.script.readPosition;
     for (int32_t k = 0;; ++k) {
         const int open = FindLineStart(script, from, '{');

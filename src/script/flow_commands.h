@@ -46,7 +46,8 @@ struct ScriptAndLabel {
 };
 ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart);
 
-// Jumps to the line after ":label"; an absent label leaves the position alone.
+// Jumps to the line after ":label"; an absent label leaves the position alone (and is told on
+// stderr).
 void JumpToLabel(TForm1& e, std::string_view label);
 // Returns from a call: the caller's script is loaded again at its return offset.
 void ReturnFromCall(TForm1& e);

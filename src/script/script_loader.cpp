@@ -51,7 +51,22 @@ bool FetchNextLine(ScriptState& s) {
     if (s.AtEnd()) return false;
     s.lineStart = s.readPosition;
     s.readPosition = FetchLine(s.Main(), s.readPosition, s.LineBuffer);
+    if (LineAt(s.Main(), s.lineStart).size() >= s.LineBuffer.size()) {
+        TellScriptWriter(ScriptPlace(s), "the line is longer than " +
+                                             std::to_string(s.LineBuffer.size() - 1) +
+                                             " bytes; the rest is cut off");
+    }
     return true;
+}
+
+std::string ScriptPlace(const ScriptState& s) {
+    return Cp932ToUtf8(s.currentName) + ", line " +
+           std::to_string(LineNumberAt(s.Main(), s.lineStart));
+}
+
+void TellScriptWriter(std::string_view place, std::string_view whatUtf8) {
+    std::fprintf(stderr, "tavrin: script %.*s: %.*s\n", static_cast<int>(place.size()),
+                 place.data(), static_cast<int>(whatUtf8.size()), whatUtf8.data());
 }
 
 }  // namespace tavrin

@@ -44,6 +44,11 @@ bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target);
 // Copies the next line of the main script into LineBuffer; false at the end of the script.
 bool FetchNextLine(ScriptState& script);
 
+// Where the line being run is, for messages to script writers: "MAIN, line 12".
+std::string ScriptPlace(const ScriptState& s);
+// One stderr line about a mistake in a script, which the game otherwise passes over in silence.
+void TellScriptWriter(std::string_view place, std::string_view whatUtf8);
+
 // Cuts a script name to the 30-byte name field.
 std::string ScriptName(std::string_view name);
 

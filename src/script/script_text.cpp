@@ -93,6 +93,11 @@ std::string_view LineAt(ScriptBytes script, int offset) {
     return TextFrom(script, offset);
 }
 
+int LineNumberAt(ScriptBytes script, int offset) {
+    const auto end = script.begin() + std::clamp(offset, 0, Size(script));
+    return 1 + static_cast<int>(std::count(script.begin(), end, uint8_t{0}));
+}
+
 int FetchLine(ScriptBytes script, int position, std::span<char, kLineBufferSize> line) {
     const std::string_view text = LineAt(script, position);
     const size_t kept = std::min(text.size(), line.size() - 1);

@@ -34,6 +34,9 @@ int FindByte(ScriptBytes script, int from, uint8_t b);
 // The text of the line that starts at offset, without its NUL (to the end if it has none).
 std::string_view LineAt(ScriptBytes script, int offset);
 
+// The number of the line that holds offset, counting from 1.
+int LineNumberAt(ScriptBytes script, int offset);
+
 // Copies the line at position into line (cut to kLineBufferSize - 1 bytes and NUL-terminated)
 // and returns the position of the next line.
 int FetchLine(ScriptBytes script, int position, std::span<char, kLineBufferSize> line);
