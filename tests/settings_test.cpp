@@ -131,5 +131,25 @@ TEST(SettingsStore, SurnameWrittenToTheStoreSurvivesARestart) {
     EXPECT_EQ(restarted.vars.StringSlot(0), Sjis("鈴木"));
 }
 
+TEST(SettingsFailure, IsToldOnceWhenItHappensAndKeepsWhatWasWritten) {
+    TestGame game;
+    game.Script("main", "*string 0 佐藤\n*sleep 300\n*string 0 鈴木\n*string 0 高橋\n");
+    TForm1& e = game.Start();
+    game.RunUntil(200);
+    ASSERT_NE(FileText(e.settingsFile.Path()).find("佐藤"), std::string::npos);
+    // A folder where the temporary file would go makes every later write fail.
+    std::filesystem::create_directories(e.settingsFile.Path().string() + ".tmp" +
+                                        std::to_string(getpid()));
+    ::testing::internal::CaptureStderr();
+    game.RunUntil(1000);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string told = "cannot write the settings to " + e.settingsFile.Path().string();
+    const size_t first = err.find(told);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(told, first + 1), std::string::npos) << err;
+    EXPECT_EQ(e.vars.StringSlot(0), Sjis("高橋"));
+    EXPECT_NE(FileText(e.settingsFile.Path()).find("PlayerName=佐藤"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavrin::testing

@@ -90,4 +90,16 @@ SettingsStore SettingsFile::Open() const {
     return store;
 }
 
+bool SettingsFile::Write(const SettingsStore& store) {
+    if (store.Save(file_)) return true;
+    if (!failureTold_) {
+        failureTold_ = true;
+        std::fprintf(stderr,
+                     "tavrin: cannot write the settings to %s; changes from now on last only "
+                     "until the game ends (is the folder writable, is the disk full?)\n",
+                     file_.c_str());
+    }
+    return false;
+}
+
 }  // namespace tavrin

@@ -71,10 +71,13 @@ class SettingsFile {
     explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& Path() const { return file_; }
     SettingsStore Open() const;
-    bool Write(const SettingsStore& store) const { return store.Save(file_); }
+    // Replaces the file; the first failure of a run is told on stderr when it happens (later
+    // ones would only repeat it). The file keeps what was last written.
+    bool Write(const SettingsStore& store);
 
   private:
     std::filesystem::path file_;
+    bool failureTold_ = false;
 };
 
 }  // namespace tavrin

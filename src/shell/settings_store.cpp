@@ -76,10 +76,8 @@ bool SettingsStore::Save(const std::filesystem::path& file) const {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const std::string text = Serialise();
-    const bool ok =
-        WriteFileAtomic(file, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    if (!ok) std::fprintf(stderr, "tavrin: cannot write the settings to %s\n", file.c_str());
-    return ok;
+    return WriteFileAtomic(file,
+                           ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view section,

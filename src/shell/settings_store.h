@@ -22,7 +22,7 @@ class SettingsStore {
 
     // A missing or unreadable file reads as an empty store (every value at its default).
     void Load(const std::filesystem::path& file);
-    // Replaces the file atomically; false (with one line on stderr) when it cannot be written.
+    // Replaces the file atomically; false when it cannot be written (the old file stays).
     bool Save(const std::filesystem::path& file) const;
 
     int32_t ReadInteger(std::string_view section, std::string_view name, int32_t fallback) const;
