@@ -1,9 +1,6 @@
 // The command-line programs as people use them: tvntool's verbs and tavrin's headless mode.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -185,22 +182,6 @@ TEST(Headless, WhereNamesTheGameSaveAndSettingsPaths) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "game\t" + game.GameDir().string() + "\nsaves\t" + game.GameDir().string() +
                            "\nsettings\t" + (game.ConfigDir() / "settings.ini").string() + "\n");
-}
-
-TEST(SingleInstance, ASecondWindowedStartEndsAtOnceWithCodeOneAndNoMessage) {
-    TempDir dir;
-    // Hold the lock the way a running engine does.
-    const auto lockFile = dir.Path() / ("tavrin-engine-" + std::to_string(getuid()) + ".lock");
-    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    const CommandRun second =
-        Shell("XDG_RUNTIME_DIR=" + Q(dir.Path()) + " " + TAVRIN_BINARY + " --game " + Q(dir.Path()),
-              dir.Path());
-    close(fd);
-    EXPECT_EQ(second.status, 1);
-    EXPECT_EQ(second.err, "");
-    EXPECT_EQ(second.out, "");
 }
 
 }  // namespace

@@ -32,8 +32,10 @@ TEST(Startup, MissingScriptArchiveShowsOneErrorAndClosesWithoutAsking) {
     EXPECT_TRUE(game.Platform().Closed());
     EXPECT_LT(game.Platform().TickCount(), 1000u);
     ASSERT_EQ(game.Platform().MessageBoxes().size(), 1u);
-    EXPECT_EQ(game.Platform().MessageBoxes()[0].text, Sjis("ゲームデータを読み込めません。"));
+    const std::string& text = game.Platform().MessageBoxes()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), Sjis("ゲームデータを読み込めません。"));
     EXPECT_EQ(game.Platform().MessageBoxes()[0].caption, "Error!");
+    EXPECT_EQ(game.Engine().exitStatus, 1);
 }
 
 TEST(Startup, SetupNotRunShowsWarning) {
@@ -43,7 +45,9 @@ TEST(Startup, SetupNotRunShowsWarning) {
     game.RunUntil(1000);
     EXPECT_TRUE(game.Platform().Closed());
     ASSERT_EQ(game.Platform().MessageBoxes().size(), 1u);
-    EXPECT_EQ(game.Platform().MessageBoxes()[0].text, Sjis("先にセットアップを実行してください。"));
+    const std::string& text = game.Platform().MessageBoxes()[0].text;
+    EXPECT_EQ(text.substr(0, text.find('\n')), Sjis("先にセットアップを実行してください。"));
+    EXPECT_NE(text.find("GameDir=NULL"), std::string::npos);
     EXPECT_EQ(game.Platform().MessageBoxes()[0].caption, "Warning");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/end_signals.h"
 #include "app/single_instance.h"
 #include "devtools/script_checker.h"
 #include "platform/headless/headless_platform.h"
@@ -34,9 +35,10 @@ fs::path ExecutableDir(const char* argv0) {
 }
 
 // Runs the game until the window closes; atClose sees the final state before the engine shuts
-// down (the music stops and the sound buffers are freed).
-void Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nullptr,
-          const std::function<void(TForm1&)>& atClose = {}) {
+// down (the music stops and the sound buffers are freed). Answers the exit status: 0, or 1 when
+// the game could not run.
+int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nullptr,
+         const std::function<void(TForm1&)>& atClose = {}) {
     const auto owned = std::make_unique<TForm1>(platform, paths);
     TForm1& engine = *owned;
     EngineEventSink sink(engine);
@@ -51,6 +53,15 @@ void Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = n
     FormDestroy(engine);
     if (headless) headless->SetStateWriter({});
     platform.SetEvents(nullptr);
+    const int reason = EndRequest::Reason();
+    if (reason == EndRequest::kDisplayLost) {
+        std::fprintf(stderr, "tavrin: the display is gone; the game has ended\n");
+        return 1;
+    }
+    if (reason != 0) {
+        std::fprintf(stderr, "tavrin: %s received; the game has ended\n", EndSignalName(reason));
+    }
+    return engine.exitStatus;
 }
 
 int RunHeadless(const CommandLine& cl, const Paths& paths) {
@@ -71,10 +82,11 @@ int RunHeadless(const CommandLine& cl, const Paths& paths) {
     }
     if (cl.until) platform.SetUntil(*cl.until);
     bool ok = true;
-    Play(platform, paths, &platform, [&](TForm1& engine) {
+    const int status = Play(platform, paths, &platform, [&](TForm1& engine) {
         if (cl.screenshot) ok = WritePngFile(platform.PaintBox(), *cl.screenshot) && ok;
         if (cl.dumpState) ok = WriteStateDump(engine, *cl.dumpState) && ok;
     });
+    if (status != 0) return status;
     return ok ? 0 : 1;
 }
 
@@ -97,14 +109,14 @@ int RunCheck(const CommandLine& cl) {
 }
 
 int RunWindowed(const Paths& paths) {
-    if (!AcquireSingleInstanceLock()) return 1;
+    if (!AcquireSingleInstanceLock(paths.gameDir)) {
+        std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
+        return 1;
+    }
 #ifdef TAVRIN_HAVE_SDL
     std::string error;
     auto platform = CreateSdlPlatform(error);
-    if (platform) {
-        Play(*platform, paths);
-        return 0;
-    }
+    if (platform) return Play(*platform, paths);
     std::fprintf(stderr, "tavrin: cannot open a window: %s\n", error.c_str());
 #else
     std::fprintf(stderr, "tavrin: this build has no window support\n");
@@ -120,6 +132,7 @@ int RunWindowed(const Paths& paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallEndSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     auto cl = ParseCommandLine(args);
     if (!cl) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,6 +105,23 @@ class EngineEvents {
     virtual void Timer() = 0;
     // The paint box needs its picture again (the window was exposed).
     virtual void Paint() = 0;
+};
+
+// A request to end the program at once, without the close question: a termination signal from
+// the session (SIGTERM at logout, SIGINT, SIGHUP) or the loss of the display. It is raised from
+// a signal handler or an error callback, so it is only a flag: the main loop reads it, saves
+// what must be saved and closes; modal loops stop waiting for their answer.
+class EndRequest {
+  public:
+    static constexpr int kDisplayLost = -1;
+    // reason: the signal's number, or kDisplayLost. Safe inside a signal handler.
+    static void Raise(int reason) noexcept { reason_ = reason; }
+    // 0 while nothing asks the program to end.
+    static int Reason() noexcept { return reason_; }
+    static void Clear() noexcept { reason_ = 0; }
+
+  private:
+    static inline volatile std::sig_atomic_t reason_ = 0;
 };
 
 // The one door to the operating system: window, events, clock, message boxes. Everything

@@ -47,6 +47,7 @@ void ClearSlot(ArchiveSlot& slot) {
     slot.storedNames.clear();
     slot.offsets.clear();
     slot.sizes.clear();
+    slot.problem.clear();
 }
 
 void LoadIndexes(Archives& archives, const fs::path& gameDir, std::span<const ArchiveId> ids) {
@@ -114,12 +115,14 @@ void LoadArchiveIndex(ArchiveSlot& slot, const fs::path& gameDir) {
     ClearSlot(slot);
     const auto path = FindFileNoCase(gameDir, slot.fileName);
     if (!path) return;
-    std::error_code ec;
-    const uint64_t fileSize = fs::file_size(*path, ec);
-    if (ec) return;
     auto report = [&](const std::string& why) {
         std::fprintf(stderr, "tavrin: %s: %s; archive ignored\n", path->c_str(), why.c_str());
+        slot.problem = why;
     };
+    std::error_code ec;
+    const uint64_t fileSize = fs::file_size(*path, ec);
+    if (ec) return report("cannot be read (" + ec.message() + ")");
+    if (fileSize == 0) return report("the file is empty");
     const auto head = ReadFileRange(*path, 0, std::min<uint64_t>(kHeaderBytes, fileSize));
     if (!head) return report("cannot be read");
     const auto total = IndexByteCount(*head, slot.layout, fileSize);

@@ -53,6 +53,7 @@ struct ArchiveSlot {
     std::vector<std::string> storedNames;  // as the index holds them, for listing and unpacking
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> sizes;
+    std::string problem;  // why the file found on disk was not used; empty when it was
 
     int Count() const { return static_cast<int>(names.size()); }
     bool Present() const { return !path.empty(); }

@@ -53,6 +53,7 @@ struct TForm1 {
     InputState input;
     ChoiceState choice;
     LinkedState linked;
+    int exitStatus = 0;  // the process's, once the window has closed
 };
 
 }  // namespace tavrin

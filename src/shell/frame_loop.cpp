@@ -140,6 +140,10 @@ void Timer1Timer(TForm1& e) {
 
 void RunMainLoop(TForm1& e) {
     while (!e.platform.Closed()) {
+        if (EndRequest::Reason() != 0) {
+            EndWithoutAsking(e);
+            break;
+        }
         if (!e.platform.DispatchOneEvent()) ApplicationIdle(e);
     }
 }

@@ -5,6 +5,7 @@
 #include "resources/file_io.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
+#include "shell/startup_checks.h"
 #include "text/sjis.h"
 #include "text/text_engine.h"
 
@@ -17,10 +18,8 @@ constexpr int kStartS020 = 250;
 constexpr int kStartS021 = 550;
 constexpr int kStartAutoLevel = 5;  // S027
 
-void ShowStopBox(TForm1& e, const char* textUtf8, const char* captionUtf8) {
-    e.platform.MessageBox(Sjis(textUtf8), Sjis(captionUtf8), MessageBoxKind::Ok,
-                          MessageBoxIcon::Stop);
-}
+constexpr char kDataUnreadable[] = "ゲームデータを読み込めません。";
+constexpr char kErrorCaption[] = "Error!";
 
 void ResetVariablesAtStart(TForm1& e) {
     Variables& v = e.vars;
@@ -53,8 +52,9 @@ void FormCreate(TForm1& e) {
     const SettingsStore store = e.settingsFile.Open();
     e.installation = ReadInstallationValues(store, e.paths.gameDir.string());
     if (e.installation.GameDir == "NULL") {
-        ShowStopBox(e, "先にセットアップを実行してください。", "Warning");
-        e.modes.QuitAtStart = true;
+        StopAtStart(e, "先にセットアップを実行してください。", "Warning",
+                    "the settings file " + e.settingsFile.Path().string() +
+                        " says GameDir=NULL (the game was never set up); remove that line.");
     }
     InitEngine(e);
 }
@@ -66,8 +66,8 @@ void InitEngine(TForm1& e) {
     for (int i = 0; i < 200; ++i) e.vars.S[static_cast<size_t>(i)] = 0;
     m.SoundDevicePresent = e.platform.HasAudioDevice();
     if (!FindFileNoCase(e.paths.gameDir, kRequiredArchive)) {
-        ShowStopBox(e, "ゲームデータを読み込めません。", "Error!");
-        m.QuitAtStart = true;
+        StopAtStart(e, kDataUnreadable, kErrorCaption,
+                    ScriptArchiveProblem(e.archives, e.paths.gameDir).value_or(""));
     }
 
     e.settings = ReadSettingsMirror(e.settingsFile.Open(), e.platform.DesktopWidth());
@@ -78,6 +78,14 @@ void InitEngine(TForm1& e) {
 
     LoadScriptIndexes(e.archives, e.paths.gameDir);
     LoadMediaIndexes(e.archives, e.paths.gameDir);
+    // One box at most: the first thing that keeps the game from running.
+    if (!m.QuitAtStart) {
+        if (auto problem = ScriptArchiveProblem(e.archives, e.paths.gameDir)) {
+            StopAtStart(e, kDataUnreadable, kErrorCaption, *problem);
+        } else if (auto noFont = JapaneseFontProblem()) {
+            StopAtStart(e, "日本語のフォントが見つかりません。", kErrorCaption, *noFont);
+        }
+    }
 
     ResetWaitState(e);
     ResetVariablesAtStart(e);
@@ -101,7 +109,11 @@ void StartMainScript(TForm1& e) {
     e.platform.Refresh();
     e.interp.callStack.depth = 0;
     e.script.currentName = "main";
-    LoadScript(e, "main", ScriptTarget::Main);
+    if (!LoadScript(e, "main", ScriptTarget::Main)) {
+        StopAtStart(e, kDataUnreadable, kErrorCaption, MainScriptProblem(e.archives));
+        e.platform.RequestClose();
+        return;
+    }
     SoundStart(e);
 }
 
@@ -123,6 +135,12 @@ bool FormCloseQuery(TForm1& e) {
     e.platform.Refresh();
     e.script.enabled = wasEnabled;
     return close;
+}
+
+void EndWithoutAsking(TForm1& e) {
+    if (!e.modes.QuitAtStart) e.hooks.SyncSystemData(e);
+    e.modes.AbortRequest = 1;
+    e.platform.RequestClose();
 }
 
 void FormDestroy(TForm1& e) {

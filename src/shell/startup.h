@@ -12,6 +12,9 @@ void InitEngine(TForm1& e);
 void StartMainScript(TForm1& e);
 // A close request; true lets the window close.
 bool FormCloseQuery(TForm1& e);
+// The session or the display asks the program to end: the system data is saved and the window
+// closes without the question; FormDestroy then closes the sound as at every end.
+void EndWithoutAsking(TForm1& e);
 void FormDestroy(TForm1& e);
 
 }  // namespace tavrin

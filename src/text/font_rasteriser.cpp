@@ -118,7 +118,8 @@ std::vector<std::string> FontFamilyCandidates(std::string_view faceUtf8) {
     return out;
 }
 
-std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
+namespace {
+bool FontconfigReady() {
     static const bool initialised = [] {
 #ifdef TAVRIN_LSAN
         // fontconfig drops a few bytes of its own configuration while parsing it; that is not
@@ -127,7 +128,33 @@ std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
 #endif
         return FcInit() == FcTrue;
     }();
-    if (!initialised) return std::nullopt;
+    return initialised;
+}
+}  // namespace
+
+std::vector<std::string> JapaneseFamilies() {
+    return {"IPAMincho", "IPAexMincho", "Noto Serif CJK JP",
+            "IPAGothic", "IPAexGothic", "Noto Sans CJK JP"};
+}
+
+bool JapaneseFontInstalled() {
+    if (!FontconfigReady()) return false;
+    // Any face that declares Japanese serves, listed or not.
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return false;
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcObjectSet* fields = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = fields ? FcFontList(nullptr, pattern, fields) : nullptr;
+    const bool found = fonts != nullptr && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    if (fields) FcObjectSetDestroy(fields);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+std::optional<FontMatch> MatchFont(std::string_view faceSjis) {
+    if (!FontconfigReady()) return std::nullopt;
     // Matching walks every installed font; names repeat for the whole run, so remember them.
     static std::map<std::string, std::optional<FontMatch>, std::less<>> known;
     if (auto it = known.find(faceSjis); it != known.end()) return it->second;

@@ -61,6 +61,13 @@ struct FontMatch {
 // name is), then the generic family. Japanese glyph shapes must win over Chinese fallbacks.
 std::vector<std::string> FontFamilyCandidates(std::string_view faceUtf8);
 
+// The Japanese families the engine asks fontconfig for, Mincho-like first, then Gothic-like.
+std::vector<std::string> JapaneseFamilies();
+
+// Whether fontconfig has any scalable face with Japanese glyphs; without one every message is
+// drawn with a face that has none of them.
+bool JapaneseFontInstalled();
+
 // Resolves a Shift-JIS face name to a font file with lang=ja; nothing when fontconfig has no
 // usable face at all.
 std::optional<FontMatch> MatchFont(std::string_view faceSjis);

@@ -20,6 +20,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_widgets.h"
+#include "platform/sdl/x11_display_watch.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -89,6 +90,16 @@ bool IsMouseEvent(uint32_t type) {
 class SdlPlatform final : public Platform {
   public:
     SdlPlatform() : paintBox_(kScreenWidth, kScreenHeight), timer_(kTimerPeriodMs, 0) {}
+    ~SdlPlatform() override {
+        // On a display that is gone, destroying the window and the renderer's textures would
+        // only send requests that cannot arrive; the process ends right after.
+        if (X11DisplayLost()) {
+            static_cast<void>(imguiRenderer_.release());
+            static_cast<void>(paintTexture_.release());
+            static_cast<void>(renderer_.release());
+            static_cast<void>(window_.release());
+        }
+    }
 
     bool Open(std::string& error);
 
@@ -187,6 +198,9 @@ class SdlPlatform final : public Platform {
 bool SdlPlatform::Open(std::string& error) {
     // Compositors should keep running under a window that is not full screen.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SDL would turn SIGTERM and SIGINT into a close request, which asks the player first; the
+    // program's own handlers end the game without a question.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (!sdl_.Init(error)) return false;
     // Without a display SDL falls back to drivers that draw nowhere; a player would face a
     // program running unseen. Those drivers serve only when asked for by name.
@@ -203,6 +217,7 @@ bool SdlPlatform::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    WatchX11Display(window_.get());
     // No vsync: the engine paces its own frames, and a present that waits for the display would
     // stretch every timed effect.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
@@ -252,6 +267,7 @@ int SdlPlatform::DesktopWidth() {
 }
 
 void SdlPlatform::Refresh() {
+    if (X11DisplayLost()) return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) == 0) {
@@ -275,6 +291,10 @@ void SdlPlatform::Refresh() {
 
 bool SdlPlatform::DispatchOneEvent() {
     if (closed_) return false;
+    if (X11DisplayLost() && EndRequest::Reason() == 0) {
+        EndRequest::Raise(EndRequest::kDisplayLost);
+        return true;
+    }
     if (timer_.Due(SDL_GetTicks())) {
         FireTimer();
         return true;
@@ -471,7 +491,8 @@ void SdlPlatform::HandleKey(const SDL_Event& ev) {
 }
 
 void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
-    while (!done()) {
+    // An end request leaves the loop unanswered; the main loop then ends the game.
+    while (!done() && EndRequest::Reason() == 0 && !X11DisplayLost()) {
         SDL_Event ev;
         const uint32_t wait = timer_.MsUntilNext(SDL_GetTicks());
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0) HandleEvent(ev);
@@ -502,6 +523,9 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
     // The box takes the pointer: a press that started on the game screen ends here.
     router_.ReleaseCapture();
     if (menuOpen_) menuCloseRequest_ = true;
+    const MessageBoxResult unanswered =
+        kind == MessageBoxKind::OkCancel ? MessageBoxResult::Cancel : MessageBoxResult::Ok;
+    if (EndRequest::Reason() != 0 || X11DisplayLost()) return unanswered;
     boxes_.push_back(&box);
     // A window that sizes itself to its text is measured in its first frame and shown from the
     // second.
@@ -510,11 +534,11 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
     ModalLoop([&box] { return box.answer.has_value(); });
     boxes_.pop_back();
     RenderFrame();
-    return *box.answer;
+    return box.answer.value_or(unanswered);
 }
 
 void SdlPlatform::RenderFrame() {
-    if (inFrame_) return;
+    if (inFrame_ || X11DisplayLost()) return;
     inFrame_ = true;
     ImGui_ImplSDL2_NewFrame();
     // Buttons held since a press on the game screen belong to the game; ImGui must not take

@@ -1,0 +1,72 @@
+#include "platform/sdl/x11_display_watch.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <atomic>
+#include <cstdio>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+namespace tavrin {
+namespace {
+
+std::atomic<bool> displayLost{false};
+
+void MarkLost(const char* why) {
+    if (!displayLost.exchange(true)) std::fprintf(stderr, "tavrin: %s\n", why);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+unsigned long watchedWindow = 0;
+
+int OnXError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow && error->resourceid == watchedWindow) {
+        MarkLost("the game's window was destroyed by the window system");
+        return 0;
+    }
+    // Other errors leave the window usable; say so once per kind rather than ending the game.
+    static bool told[256] = {};
+    if (!told[error->error_code] && !displayLost.load()) {
+        told[error->error_code] = true;
+        std::fprintf(stderr, "tavrin: X error %d (request %d) ignored\n", error->error_code,
+                     error->request_code);
+    }
+    return 0;
+}
+
+int OnXIOError(Display*) {
+    MarkLost("the connection to the X display was lost");
+    return 0;
+}
+
+// Returning lets Xlib's call return instead of ending the process; every later call on the
+// display fails at once.
+void OnXIOErrorExit(Display*, void*) {
+    MarkLost("the connection to the X display was lost");
+}
+#endif
+
+}  // namespace
+
+void WatchX11Display(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watchedWindow = info.info.x11.window;
+    XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXIOError);
+    XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
+#else
+    (void)window;
+#endif
+}
+
+bool X11DisplayLost() {
+    return displayLost.load();
+}
+
+}  // namespace tavrin

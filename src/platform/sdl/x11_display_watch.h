@@ -1,0 +1,17 @@
+#pragma once
+
+struct SDL_Window;
+
+namespace tavrin {
+
+// Watches the X display a window lives on. Xlib ends the process on an error by default: on a
+// window destroyed by another client (BadWindow) and on a lost connection (the X server gone).
+// Instead, both are said on stderr and remembered, and the platform turns them into an end
+// request, so the game saves and ends through its own shutdown. Nothing happens for windows of
+// other video drivers.
+void WatchX11Display(SDL_Window* window);
+
+// Whether the watched display or window is gone; nothing may be drawn any more.
+bool X11DisplayLost();
+
+}  // namespace tavrin
