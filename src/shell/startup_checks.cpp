@@ -44,7 +44,13 @@ void StopAtStart(TForm1& e, std::string_view headlineUtf8, std::string_view capt
     const std::string detail(detailUtf8);
     std::fprintf(stderr, "tavrin: the game cannot start: %s\n", detail.c_str());
     std::string text = Sjis(headlineUtf8);
-    if (!detail.empty()) text += "\n" + SjisOrQuestionMarks(detail);
+    if (!detail.empty()) {
+        // A sentence of its own under the headline.
+        std::string sentence = detail;
+        if (sentence[0] >= 'a' && sentence[0] <= 'z')
+            sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+        text += "\n" + SjisOrQuestionMarks(sentence);
+    }
     e.platform.MessageBox(text, Sjis(captionUtf8), MessageBoxKind::Ok, MessageBoxIcon::Stop);
     e.modes.QuitAtStart = true;
     e.exitStatus = kExitCannotRun;

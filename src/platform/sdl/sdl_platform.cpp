@@ -217,7 +217,6 @@ bool SdlPlatform::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    WatchX11Display(window_.get());
     // No vsync: the engine paces its own frames, and a present that waits for the display would
     // stretch every timed effect.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
@@ -226,6 +225,8 @@ bool SdlPlatform::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Creating an accelerated renderer may have replaced the window system's window.
+    WatchX11Display(window_.get());
     paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_BGR24,
                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                           kScreenHeight));
@@ -319,6 +320,10 @@ bool SdlPlatform::DispatchOneEvent() {
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_SYSWMEVENT) {
+        NoteWindowSystemEvent(ev.syswm.msg);
+        return;
+    }
     if (ev.type == SDL_MOUSEMOTION) {
         pointer_ = {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)};
         pointerInWindow_ = true;

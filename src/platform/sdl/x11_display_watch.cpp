@@ -57,11 +57,24 @@ void WatchX11Display(SDL_Window* window) {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watchedWindow = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     XSetErrorHandler(OnXError);
     XSetIOErrorHandler(OnXIOError);
     XSetIOErrorExitHandler(info.info.x11.display, OnXIOErrorExit, nullptr);
 #else
     (void)window;
+#endif
+}
+
+void NoteWindowSystemEvent(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message->msg.x11.event;
+    if (event.type == DestroyNotify && event.xdestroywindow.window == watchedWindow) {
+        MarkLost("the game's window was destroyed by the window system");
+    }
+#else
+    (void)message;
 #endif
 }
 

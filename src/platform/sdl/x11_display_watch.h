@@ -1,6 +1,7 @@
 #pragma once
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace tavrin {
 
@@ -10,6 +11,10 @@ namespace tavrin {
 // request, so the game saves and ends through its own shutdown. Nothing happens for windows of
 // other video drivers.
 void WatchX11Display(SDL_Window* window);
+
+// Looks at a window-system event SDL passes on (SDL_SYSWMEVENT): SDL itself does not notice its
+// window destroyed by another client, which leaves the game running unseen.
+void NoteWindowSystemEvent(const SDL_SysWMmsg* message);
 
 // Whether the watched display or window is gone; nothing may be drawn any more.
 bool X11DisplayLost();
