@@ -224,7 +224,10 @@ TEST_P(DamagedGames, TellThePlayerAndExitWithStatusOne) {
     EXPECT_NE(err.find(c.stderrPart), std::string::npos) << err;
     // The box carries the same detail under its headline.
     EXPECT_EQ(CountOf(err, "tavrin: message box"), 1) << err;
-    EXPECT_NE(err.find(c.stderrPart, err.find("tavrin: message box")), std::string::npos) << err;
+    // (as a sentence of its own, with a capital)
+    EXPECT_NE(err.find(std::string(c.stderrPart).substr(1), err.find("tavrin: message box")),
+              std::string::npos)
+        << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedGames, ::testing::ValuesIn(kDamagedGames),
@@ -241,7 +244,7 @@ TEST(StartFailure, TheBoxKeepsTheEngineHeadlineAndAddsTheDetail) {
     const auto& box = game.Platform().MessageBoxes()[0];
     EXPECT_EQ(box.caption, "Error!");
     EXPECT_EQ(box.text.substr(0, box.text.find('\n')), Sjis("ゲームデータを読み込めません。"));
-    EXPECT_NE(box.text.find("the script \"main\" is not in qz_data.tvn."), std::string::npos);
+    EXPECT_NE(box.text.find("\nThe script \"main\" is not in qz_data.tvn."), std::string::npos);
 }
 
 // A game that runs until the signal comes: its state at virtual 100 ms says it is up.
