@@ -75,7 +75,9 @@ class Engine {
     }
 
     bool Started() const { return pid_ > 0; }
-    void Signal(int signal) { kill(pid_, signal); }
+    void Signal(int signal) {
+        if (!Ended()) kill(pid_, signal);
+    }
     // Polls until ready() holds or the process ends; false after about 30 s.
     template <typename Ready>
     bool WaitUntil(Ready ready) {
