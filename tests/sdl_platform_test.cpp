@@ -307,6 +307,76 @@ TEST_F(SdlPlatformTest, ToolbarClicksReachTheGameByComponentName) {
                   "keydown " + std::to_string(static_cast<int>(Key::Escape)) + " 0", "press 27"}));
 }
 
+// A dialog's logic, told what the window's keys did.
+class KeyDialog : public Dialog {
+  public:
+    KeyDialog() {
+        name = "TFormK";
+        caption = Sjis("名前の変更");
+        width = 237;
+        height = 101;
+        defaultButton = "Button1";
+        DialogControl edit = MakeControl("Edit1", DialogControlKind::Edit);
+        edit.x = 8;
+        edit.y = 64;
+        edit.width = 57;
+        edit.text = Sjis("山田");
+        DialogControl ok = MakeControl("Button1", DialogControlKind::Button);
+        ok.caption = Sjis("ＯＫ");
+        ok.x = 160;
+        ok.y = 56;
+        ok.width = 67;
+        ok.height = 33;
+        controls = {edit, ok};
+    }
+    void Pressed(DialogControl& c) override {
+        log.push_back("press " + c.name);
+        open = false;
+    }
+    void Cancel() override {
+        log.push_back("cancel");
+        if (cancellable) open = false;
+    }
+    std::vector<std::string> log;
+    bool cancellable = true;
+};
+
+TEST_F(SdlPlatformTest, DialogAnswersKeysAndKeepsGameInputOut) {
+    const int top = kToolbarHeight;
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> input;
+        bool cancellable;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"Return presses the default button",
+         {KeyEvent(true, SDLK_RETURN)},
+         true,
+         {"press Button1"}},
+        {"Escape cancels", {KeyEvent(true, SDLK_ESCAPE)}, true, {"cancel"}},
+        {"the close box cancels", {Quit()}, true, {"cancel"}},
+        {"a dialog that must be answered stays through Escape and the close box",
+         {Button(true, SDL_BUTTON_LEFT, 5, top + 5), Button(false, SDL_BUTTON_LEFT, 5, top + 5),
+          KeyEvent(true, SDLK_ESCAPE), Quit(), KeyEvent(true, SDLK_SPACE),
+          KeyEvent(true, SDLK_RETURN)},
+         false,
+         {"cancel", "cancel", "press Button1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_.lines.clear();
+        KeyDialog dialog;
+        dialog.cancellable = c.cancellable;
+        for (const SDL_Event& ev : c.input) Push(ev);
+        platform_->RunDialog(dialog);
+        EXPECT_EQ(dialog.log, c.log);
+        EXPECT_FALSE(dialog.open);
+        EXPECT_TRUE(sink_.lines.empty()) << sink_.lines.front();
+        EXPECT_FALSE(platform_->Closed());
+    }
+}
+
 TEST_F(SdlPlatformTest, TrackBarMovesReachTheGameWithTheirPosition) {
     const int y = 12;
     for (const auto& [x, position] : {std::pair{424 + 86, 10}, std::pair{424 + 2, 1}}) {

@@ -8,6 +8,7 @@
 
 #include "graphics/surface.h"
 #include "platform/audio_device.h"
+#include "platform/dialog.h"
 
 namespace tavrin {
 
@@ -167,6 +168,9 @@ class Platform {
 
     virtual MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                         MessageBoxKind kind, MessageBoxIcon icon) = 0;
+    // Shows a dialog modally and returns once it has closed (its `open` is false) or the
+    // program is closing. The timer keeps ticking meanwhile; the game gets no input.
+    virtual void RunDialog(Dialog& dialog) = 0;
 
     // Whether any sound output device exists.
     virtual bool HasAudioDevice() = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/headless/dialog_answer.h"
 #include "platform/input_keys.h"
 #include "resources/png_io.h"
 #include "text/sjis.h"
@@ -68,6 +69,75 @@ MessageBoxResult HeadlessPlatform::MessageBox(std::string_view textSjis,
                  answer == MessageBoxResult::Ok ? "OK" : "Cancel");
     boxes_.push_back({std::string(textSjis), std::string(captionSjis), answer});
     return answer;
+}
+
+void HeadlessPlatform::RunClockTo(uint32_t time) {
+    while (now_ < time && !Closed()) {
+        const uint32_t nextTick = lastTimer_ + kTimerPeriodMs;
+        if (time - now_ < nextTick - now_) {
+            now_ = time;
+            break;
+        }
+        now_ = nextTick;
+        lastTimer_ = nextTick;
+        if (events_) events_->Timer();
+    }
+}
+
+void HeadlessPlatform::AnswerDialogEvent(Dialog& dialog, const InputEvent& ev) {
+    using K = InputEvent::Kind;
+    switch (ev.kind) {
+        case K::Dialog:
+            if (ev.name != dialog.name) {
+                std::fprintf(stderr, "tavrin: input line %d: dialog \"%s\" is open, not \"%s\"\n",
+                             ev.line, dialog.name.c_str(), ev.name.c_str());
+            } else if (std::string why = AnswerDialog(dialog, ev.fields); !why.empty()) {
+                std::fprintf(stderr, "tavrin: input line %d: %s\n", ev.line, why.c_str());
+            }
+            break;
+        case K::Key:
+        case K::KeyDown:
+            if (ev.key == Key::Return) dialog.PressDefault();
+            if (ev.key == Key::Escape) dialog.Cancel();
+            break;
+        case K::KeyUp:
+            break;
+        case K::Screenshot:
+        case K::State:
+        case K::Answer:
+            Deliver(ev);
+            break;
+        case K::Close:
+            // Closing the window cancels the dialog first, then asks the game as usual.
+            dialog.Cancel();
+            dialog.open = false;
+            pending_.push_front(ev);
+            break;
+        default:
+            std::fprintf(stderr, "tavrin: input line %d: ignored while dialog \"%s\" is open\n",
+                         ev.line, dialog.name.c_str());
+            break;
+    }
+}
+
+void HeadlessPlatform::RunDialog(Dialog& dialog) {
+    dialogs_.push_back(dialog.name);
+    while (dialog.open && !Closed()) {
+        if (pending_.empty()) {
+            std::fprintf(stderr, "tavrin: dialog \"%s\" has no answer in the input; closed\n",
+                         dialog.name.c_str());
+            dialog.Cancel();
+            dialog.open = false;
+            break;
+        }
+        if (pending_.front().time > now_) {
+            RunClockTo(pending_.front().time);
+            continue;
+        }
+        const InputEvent ev = pending_.front();
+        pending_.pop_front();
+        AnswerDialogEvent(dialog, ev);
+    }
 }
 
 void HeadlessPlatform::Deliver(const InputEvent& ev) {

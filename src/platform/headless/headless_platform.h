@@ -45,6 +45,10 @@ class HeadlessPlatform : public Platform {
     void PopupMenu(Point at) override { popupMenus_.push_back(at); }
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
+    // Answered by the input script's "dialog" events for this dialog (and "key Return",
+    // "key Escape"); the virtual clock runs on to each event's time with the timer ticking.
+    // Without a further event the dialog is cancelled, or closed if it cannot be.
+    void RunDialog(Dialog& dialog) override;
     bool HasAudioDevice() override { return audio_.Ready(); }
     HeadlessAudio& Audio() override { return audio_; }
     void RequestClose() override { closed_ = true; }
@@ -65,10 +69,15 @@ class HeadlessPlatform : public Platform {
     int RefreshCount() const { return refreshCount_; }
     // Where each pop-up menu was asked for, in order.
     const std::vector<Point>& PopupMenus() const { return popupMenus_; }
+    // The dialogs shown, by name, in order.
+    const std::vector<std::string>& Dialogs() const { return dialogs_; }
 
   private:
     void Deliver(const InputEvent& ev);
     void TakeDueAnswers();
+    void AnswerDialogEvent(Dialog& dialog, const InputEvent& ev);
+    // Moves the virtual clock on to `time`, firing the timer on its grid.
+    void RunClockTo(uint32_t time);
 
     uint32_t now_ = 0;
     HeadlessAudio audio_{now_};
@@ -86,6 +95,7 @@ class HeadlessPlatform : public Platform {
     std::function<void(const std::string&)> stateWriter_;
     int refreshCount_ = 0;
     std::vector<Point> popupMenus_;
+    std::vector<std::string> dialogs_;
 };
 
 }  // namespace tavrin

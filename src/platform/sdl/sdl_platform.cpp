@@ -18,6 +18,7 @@
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_widgets.h"
 #include "platform/sdl/x11_display_watch.h"
@@ -122,6 +123,7 @@ class SdlPlatform final : public Platform {
     void PopupMenu(Point at) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
+    void RunDialog(Dialog& dialog) override;
     bool HasAudioDevice() override;
     AudioDevice& Audio() override {
         // Opened on first use: the engine starts its sound with the main script.
@@ -137,7 +139,7 @@ class SdlPlatform final : public Platform {
   private:
     // Modal parts of the interface (a message box or the open menu) take all input; the game
     // gets none meanwhile.
-    bool InterfaceIsModal() const { return !boxes_.empty() || menuOpen_; }
+    bool InterfaceIsModal() const { return !boxes_.empty() || menuOpen_ || !dialogs_.empty(); }
 
     void HandleEvent(const SDL_Event& ev);
     void HandleModalEvent(const SDL_Event& ev);
@@ -155,6 +157,11 @@ class SdlPlatform final : public Platform {
     void RenderFrame();
     void DrawToolbar();
     void DrawPopupMenu();
+    void DrawDialogs();
+    // Runs what the player did to a dialog in the last frame.
+    void RunDialogActions();
+    // Text input (and an input method's window) only while an edit field has the focus.
+    void FollowTextInput();
     // What the interface's controls did in a frame, delivered to the game once the frame is
     // drawn (DispatchOneEvent): a button or menu item by name, or a track bar's new position.
     struct Command {
@@ -190,6 +197,10 @@ class SdlPlatform final : public Platform {
     bool menuCloseRequest_ = false;
     bool menuOpen_ = false;
     ImVec2 menuAt_{};
+    std::vector<Dialog*> dialogs_;
+    bool dialogAppearing_ = false;
+    std::vector<DialogAction> dialogActions_;
+    bool textInput_ = false;
 
     SdlAudio audio_;
     bool audioTried_ = false;
@@ -241,6 +252,8 @@ bool SdlPlatform::Open(std::string& error) {
     // Nothing of the interface is kept between runs; no imgui.ini in the player's folder.
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // Dialogs answer Tab, the arrows, Space and Return without a mouse.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ApplyInterfaceStyle();
     font_.Load(kInterfaceFontPixels);
     if (!imgui_.AttachWindow(window_.get())) {
@@ -387,6 +400,14 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
     if (ev.type == SDL_QUIT) {
+        if (boxes_.empty() && !dialogs_.empty()) {
+            // The close box of the window cancels the dialog (a dialog that must be answered
+            // stays); the game is asked only once no dialog is up.
+            Dialog& top = *dialogs_.back();
+            top.Cancel();
+            RenderFrame();
+            return;
+        }
         if (!boxes_.empty()) {
             MessageBoxView& top = *boxes_.back();
             top.answer = top.kind == MessageBoxKind::OkCancel ? MessageBoxResult::Cancel
@@ -410,6 +431,10 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
                 top.answer = top.kind == MessageBoxKind::OkCancel ? MessageBoxResult::Cancel
                                                                   : MessageBoxResult::Ok;
             }
+        } else if (!dialogs_.empty()) {
+            Dialog& top = *dialogs_.back();
+            if (key == Key::Return) dialogActions_.push_back([&top] { top.PressDefault(); });
+            if (key == Key::Escape) dialogActions_.push_back([&top] { top.Cancel(); });
         } else if (key == Key::Escape) {
             menuCloseRequest_ = true;
         }
@@ -561,6 +586,7 @@ void SdlPlatform::RenderFrame() {
     if (captured & kMiddleButton) io.MouseDown[2] = false;
     ImGui::NewFrame();
     DrawToolbar();
+    DrawDialogs();
     const ImVec2 centre{kScreenWidth / 2.0f,
                         static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
     for (size_t i = 0; i < boxes_.size(); ++i) {
@@ -576,6 +602,49 @@ void SdlPlatform::RenderFrame() {
     imguiRenderer_->Render(ImGui::GetDrawData());
     SDL_RenderPresent(r);
     inFrame_ = false;
+    FollowTextInput();
+    RunDialogActions();
+}
+
+void SdlPlatform::DrawDialogs() {
+    if (dialogs_.empty()) return;
+    const ImVec2 centre{kScreenWidth / 2.0f,
+                        static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
+    DrawDialog(*dialogs_.back(), centre, 1.0f, dialogAppearing_, dialogActions_);
+    dialogAppearing_ = false;
+}
+
+void SdlPlatform::RunDialogActions() {
+    // An action may refresh the screen, which draws a frame that queues more.
+    std::vector<DialogAction> actions;
+    actions.swap(dialogActions_);
+    for (auto& action : actions) action();
+}
+
+void SdlPlatform::FollowTextInput() {
+    const bool want = ImGui::GetIO().WantTextInput;
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+void SdlPlatform::RunDialog(Dialog& dialog) {
+    if (closed_) return;
+    // The dialog takes the pointer: a press that started on the game screen ends here.
+    router_.ReleaseCapture();
+    if (menuOpen_) menuCloseRequest_ = true;
+    dialogs_.push_back(&dialog);
+    dialogAppearing_ = true;
+    RenderFrame();
+    RenderFrame();
+    ModalLoop([&dialog, this] { return !dialog.open || closed_; });
+    dialogs_.pop_back();
+    dialogActions_.clear();
+    RenderFrame();
 }
 
 void SdlPlatform::DrawToolbar() {
