@@ -265,3 +265,74 @@ TEST(SdlInput, TimerTicksStayOnTheirGrid) {
 
 }  // namespace
 }  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(WindowFit, ScalesTheContentWithItsAspectKept) {
+    struct Case {
+        int windowW, windowH;
+        bool integerOnly;
+        Viewport expected;
+        bool whole;
+    };
+    const Case cases[] = {
+        {800, 624, false, {0, 0, 800, 624, 1.0}, true},
+        {1600, 1248, true, {0, 0, 1600, 1248, 2.0}, true},
+        // Desktop full screen at 1920x1080: bars left and right.
+        {1920, 1080, false, {240, 0, 1440, 1080, 1080.0 / 600}, false},
+        {1920, 1080, true, {560, 240, 800, 600, 1.0}, true},
+        // A window wider than tall at a whole scale: bars on the sides only.
+        {2000, 1248, true, {200, 0, 1600, 1248, 2.0}, true},
+        // Smaller than the content: all of it, scaled down, even with integerOnly.
+        {800, 576, true, {31, 0, 738, 576, 576.0 / 624}, false},
+        {0, 600, false, {0, 0, 0, 0, 1.0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+        const int contentH = c.windowW == 1920 ? 600 : 624;
+        const Viewport v = FitContent(c.windowW, c.windowH, 800, contentH, c.integerOnly);
+        EXPECT_EQ(v.x, c.expected.x);
+        EXPECT_EQ(v.y, c.expected.y);
+        EXPECT_EQ(v.width, c.expected.width);
+        EXPECT_EQ(v.height, c.expected.height);
+        EXPECT_DOUBLE_EQ(v.scale, c.expected.scale);
+        EXPECT_EQ(v.WholeScale(), c.whole);
+    }
+}
+
+TEST(WindowFit, PointerMapsBackToTheSamePixel) {
+    // Scales of at least 1; a smaller window merges game pixels.
+    for (const Viewport& v :
+         {FitContent(1920, 1080, 800, 600, false), FitContent(1600, 1200, 800, 600, true),
+          FitContent(1000, 700, 800, 600, false)}) {
+        for (const Point p : {Point{0, 0}, Point{799, 599}, Point{400, 300}, Point{13, 587}}) {
+            const Point w = WindowFromContent(v, 800, 600, p.x, p.y);
+            EXPECT_EQ(ContentFromWindow(v, 800, 600, w.x, w.y), p) << v.width << " " << p.x;
+        }
+        // The bars lie outside the game screen.
+        EXPECT_LT(ContentFromWindow(v, 800, 600, v.x - 1, v.y).x, 0);
+        EXPECT_GE(ContentFromWindow(v, 800, 600, v.x + v.width, v.y).x, 800);
+    }
+}
+
+TEST(WindowFit, FirstWindowIsTheLargestWholeScaleThatFits) {
+    struct Case {
+        int usableW, usableH;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {1920, 1032, {800, 624}},    // 1080p with a panel
+        {3840, 2112, {2400, 1872}},  // 4K: three times
+        {1600, 1248, {1600, 1248}}, {1366, 720, {800, 624}},
+        {1366, 600, {769, 600}},  // too low for the game: scaled down to fit
+        {800, 552, {708, 552}},     {0, 0, {800, 624}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirstWindowSize(c.usableW, c.usableH, 800, 624), c.expected)
+            << c.usableW << "x" << c.usableH;
+    }
+}
+
+}  // namespace
+}  // namespace tavrin

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_input.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -375,6 +376,37 @@ TEST_F(SdlPlatformTest, DialogAnswersKeysAndKeepsGameInputOut) {
         EXPECT_TRUE(sink_.lines.empty()) << sink_.lines.front();
         EXPECT_FALSE(platform_->Closed());
     }
+}
+
+TEST_F(SdlPlatformTest, FullScreenScalesTheGameAndMapsThePointerBack) {
+    ASSERT_TRUE(platform_->SetDisplayMode(DisplayMode::FullScreen));
+    int w = 0;
+    int h = 0;
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_GetWindowSize(window, &w, &h);
+    const Viewport v = FitContent(w, h, kScreenWidth, kScreenHeight, false);
+    // The middle of the monitor is the middle of the game screen: no tool bar row above it.
+    const Point centre = WindowFromContent(v, kScreenWidth, kScreenHeight, 400, 300);
+    platform_->PumpMessages();
+    sink_.lines.clear();
+    // Window events carry their window, by which the renderer scales them.
+    SDL_Event press = Button(true, SDL_BUTTON_LEFT, centre.x, centre.y);
+    press.button.windowID = SDL_GetWindowID(window);
+    Push(press);
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines,
+              std::vector<std::string>{"down left 400,300 " + std::to_string(kLeftButton)});
+
+    ASSERT_TRUE(platform_->SetDisplayMode(DisplayMode::Window));
+    platform_->PumpMessages();
+    sink_.lines.clear();
+    SDL_Event release = Button(false, SDL_BUTTON_LEFT, 400, kToolbarHeight + 300);
+    release.button.windowID = SDL_GetWindowID(window);
+    Push(release);
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{"up left 400,300 0"});
 }
 
 TEST_F(SdlPlatformTest, TrackBarMovesReachTheGameWithTheirPosition) {

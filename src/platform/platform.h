@@ -42,7 +42,15 @@ enum class Key {
     Down,
     Shift,
     Control,
-    F2
+    F2,
+    F11,  // full screen on or off (so does Alt+Return)
+};
+
+// How the main window shows the game.
+enum class DisplayMode {
+    Window,      // a framed, resizable window with the tool bar row above the game screen
+    FullScreen,  // the whole monitor: the game scaled to fit, aspect kept, black bars
+    Borderless,  // a frameless window at the screen's top-left corner, no tool bar row
 };
 
 // Characters delivered by key presses (the keys that also produce a character).
@@ -160,6 +168,10 @@ class Platform {
     virtual void SetCursorPosition(Point p) = 0;
 
     virtual void ShowToolbar(const ToolbarModel& model) = 0;
+    // Switches how the window shows the game; false when the mode could not be entered, and
+    // the window then stays as it was. In the full-screen modes the tool bar row is laid over
+    // the game screen while the model is visible.
+    virtual bool SetDisplayMode(DisplayMode mode) = 0;
     // Drops the tool bar's pop-up menu down with its top-left corner at a point of the window
     // (tool bar coordinates: the game screen starts at y = kToolbarHeight) and returns once it
     // has closed; an item picked meanwhile comes back as a ToolbarCommand. The engine calls it

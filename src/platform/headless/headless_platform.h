@@ -41,6 +41,11 @@ class HeadlessPlatform : public Platform {
     Point CursorPosition() override { return cursor_; }
     void SetCursorPosition(Point p) override { cursor_ = p; }
     void ShowToolbar(const ToolbarModel& model) override { toolbar_ = model; }
+    bool SetDisplayMode(DisplayMode mode) override {
+        if (mode == DisplayMode::FullScreen && fullScreenFails_) return false;
+        displayMode_ = mode;
+        return true;
+    }
     // Nothing to show: the input script picks menu items by name with "toolbar".
     void PopupMenu(Point at) override { popupMenus_.push_back(at); }
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
@@ -69,6 +74,9 @@ class HeadlessPlatform : public Platform {
     int RefreshCount() const { return refreshCount_; }
     // Where each pop-up menu was asked for, in order.
     const std::vector<Point>& PopupMenus() const { return popupMenus_; }
+    DisplayMode CurrentDisplayMode() const { return displayMode_; }
+    // A monitor that refuses full screen.
+    void SetFullScreenFails(bool fails) { fullScreenFails_ = fails; }
     // The dialogs shown, by name, in order.
     const std::vector<std::string>& Dialogs() const { return dialogs_; }
 
@@ -96,6 +104,8 @@ class HeadlessPlatform : public Platform {
     int refreshCount_ = 0;
     std::vector<Point> popupMenus_;
     std::vector<std::string> dialogs_;
+    DisplayMode displayMode_ = DisplayMode::Window;
+    bool fullScreenFails_ = false;
 };
 
 }  // namespace tavrin

@@ -132,7 +132,7 @@ bool ParseKeyName(std::string_view name, Key& key) {
         {"Left", Key::Left},     {"Right", Key::Right},
         {"Up", Key::Up},         {"Down", Key::Down},
         {"Shift", Key::Shift},   {"Control", Key::Control},
-        {"F2", Key::F2},
+        {"F2", Key::F2},         {"F11", Key::F11},
     };
     for (const auto& [n, k] : kKeys) {
         if (n == name) {

@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_input.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <SDL_mouse.h>
 
 #include <algorithm>
@@ -33,6 +36,8 @@ Key MapSdlKey(SDL_Keycode key) {
             return Key::Control;
         case SDLK_F2:
             return Key::F2;
+        case SDLK_F11:
+            return Key::F11;
         default:
             return Key::Other;
     }
@@ -136,6 +141,46 @@ bool TimerGrid::Due(uint32_t now) {
 uint32_t TimerGrid::MsUntilNext(uint32_t now) const {
     const uint32_t elapsed = now - last_;
     return elapsed >= period_ ? 0 : period_ - elapsed;
+}
+
+Viewport FitContent(int windowW, int windowH, int contentW, int contentH, bool integerOnly) {
+    if (windowW <= 0 || windowH <= 0 || contentW <= 0 || contentH <= 0) return {0, 0, 0, 0, 1.0};
+    double scale =
+        std::min(static_cast<double>(windowW) / contentW, static_cast<double>(windowH) / contentH);
+    // A window smaller than the content still shows all of it, scaled down.
+    if (integerOnly && scale >= 1.0) scale = std::floor(scale);
+    const int w = static_cast<int>(std::lround(contentW * scale));
+    const int h = static_cast<int>(std::lround(contentH * scale));
+    return {(windowW - w) / 2, (windowH - h) / 2, w, h, scale};
+}
+
+Point ContentFromWindow(const Viewport& v, int contentW, int contentH, int windowX, int windowY) {
+    if (v.width <= 0 || v.height <= 0) return {windowX, windowY};
+    auto map = [](int p, int origin, int size, int content) {
+        const int64_t d = static_cast<int64_t>(p) - origin;
+        // Floor division, so a point left of or above the picture maps below 0.
+        const int64_t n = d * content;
+        return static_cast<int>(n >= 0 ? n / size : -((-n + size - 1) / size));
+    };
+    return {map(windowX, v.x, v.width, contentW), map(windowY, v.y, v.height, contentH)};
+}
+
+Point WindowFromContent(const Viewport& v, int contentW, int contentH, int x, int y) {
+    if (contentW <= 0 || contentH <= 0) return {x, y};
+    // The first window pixel inside the content pixel, so the way back lands on the same pixel.
+    auto map = [](int p, int origin, int size, int content) {
+        const int64_t n = static_cast<int64_t>(p) * size;
+        return origin + static_cast<int>(n >= 0 ? (n + content - 1) / content : n / content);
+    };
+    return {map(x, v.x, v.width, contentW), map(y, v.y, v.height, contentH)};
+}
+
+WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH) {
+    if (usableW <= 0 || usableH <= 0) return {contentW, contentH};
+    const int whole = std::min(usableW / contentW, usableH / contentH);
+    if (whole >= 1) return {contentW * whole, contentH * whole};
+    const Viewport fit = FitContent(usableW, usableH, contentW, contentH, false);
+    return {std::max(fit.width, 1), std::max(fit.height, 1)};
 }
 
 }  // namespace tavrin

@@ -95,4 +95,30 @@ class TimerGrid {
     uint32_t last_;
 };
 
+// Where a content of contentW x contentH pixels lies in a window: centred, aspect kept, black
+// bars on the long sides. With integerOnly a content that fits at least once is shown at the
+// largest whole scale. A whole scale is drawn with nearest-neighbour pixels, any other smoothed.
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+    bool WholeScale() const { return scale >= 1.0 && scale == static_cast<int>(scale); }
+};
+Viewport FitContent(int windowW, int windowH, int contentW, int contentH, bool integerOnly);
+// A window point to content pixels (outside the picture maps outside the content), and the
+// first window point inside a content pixel.
+Point ContentFromWindow(const Viewport& v, int contentW, int contentH, int windowX, int windowY);
+Point WindowFromContent(const Viewport& v, int contentW, int contentH, int x, int y);
+
+// The window's first size: the content at the largest whole scale that fits the usable desktop
+// area; on a desktop smaller than the content, the content scaled down to fit it.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH);
+
 }  // namespace tavrin

@@ -120,6 +120,7 @@ class SdlPlatform final : public Platform {
     Point CursorPosition() override;
     void SetCursorPosition(Point p) override;
     void ShowToolbar(const ToolbarModel& model) override;
+    bool SetDisplayMode(DisplayMode mode) override;
     void PopupMenu(Point at) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
@@ -155,6 +156,12 @@ class SdlPlatform final : public Platform {
     void ModalLoop(const std::function<bool()>& done);
 
     void RenderFrame();
+    // The display: the window's first size, and the game screen (with the tool bar row in a
+    // window) scaled into whatever size the window has, aspect kept.
+    WindowSize ChooseFirstWindowSize() const;
+    int ContentHeight() const { return router_.GameTop() + kScreenHeight; }
+    void PlaceGameScreen();
+    Viewport CurrentViewport() const;
     void DrawToolbar();
     void DrawPopupMenu();
     void DrawDialogs();
@@ -201,6 +208,8 @@ class SdlPlatform final : public Platform {
     bool dialogAppearing_ = false;
     std::vector<DialogAction> dialogActions_;
     bool textInput_ = false;
+    DisplayMode displayMode_ = DisplayMode::Window;
+    SDL_Rect savedWindow_{};  // the window's place while full screen
 
     SdlAudio audio_;
     bool audioTried_ = false;
@@ -222,8 +231,10 @@ bool SdlPlatform::Open(std::string& error) {
         return false;
     }
 
+    const WindowSize first = ChooseFirstWindowSize();
     window_.reset(SDL_CreateWindow(kWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN));
+                                   first.width, first.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -245,7 +256,7 @@ bool SdlPlatform::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetTextureScaleMode(paintTexture_.get(), SDL_ScaleModeNearest);
+    PlaceGameScreen();
 
     imgui_.Create();
     ImGuiIO& io = ImGui::GetIO();
@@ -372,6 +383,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
 void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
     ImGui_ImplSDL2_ProcessEvent(&ev);
     switch (ev.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            PlaceGameScreen();
+            RenderFrame();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (events_) {
                 events_->Paint();
@@ -510,8 +525,10 @@ void SdlPlatform::HandleKey(const SDL_Event& ev) {
     // ImGui keeps its own key state; it must see the releases of keys it saw pressed.
     ImGui_ImplSDL2_ProcessEvent(&ev);
     if (!events_) return;
-    const Key key = MapSdlKey(ev.key.keysym.sym);
+    Key key = MapSdlKey(ev.key.keysym.sym);
     const uint32_t shift = ShiftFromSdl(ev.key.keysym.mod, sdlButtons_);
+    // Alt+Return switches full screen as F11 does, as desktop games do.
+    if (key == Key::Return && (shift & kAltKey)) key = Key::F11;
     if (ev.type == SDL_KEYUP) {
         events_->KeyUp(key, shift);
         return;
@@ -584,8 +601,11 @@ void SdlPlatform::RenderFrame() {
     if (captured & kLeftButton) io.MouseDown[0] = false;
     if (captured & kRightButton) io.MouseDown[1] = false;
     if (captured & kMiddleButton) io.MouseDown[2] = false;
+    // The interface lives in game-screen units; the renderer scales them with the game.
+    io.DisplaySize = {static_cast<float>(kScreenWidth), static_cast<float>(ContentHeight())};
+    io.DisplayFramebufferScale = {1.0f, 1.0f};
     ImGui::NewFrame();
-    DrawToolbar();
+    if (displayMode_ == DisplayMode::Window || toolbar_.visible) DrawToolbar();
     DrawDialogs();
     const ImVec2 centre{kScreenWidth / 2.0f,
                         static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
@@ -729,6 +749,63 @@ void SdlPlatform::MoveWindow(Point topLeft) {
     SDL_SetWindowPosition(window_.get(), topLeft.x, topLeft.y);
 }
 
+WindowSize SdlPlatform::ChooseFirstWindowSize() const {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kWindowWidth, kWindowHeight};
+    // Room for the window's frame and title, which the usable area does not leave out.
+    constexpr int kFrameAllowance = 48;
+    return FirstWindowSize(usable.w, usable.h - kFrameAllowance, kWindowWidth, kWindowHeight);
+}
+
+Viewport SdlPlatform::CurrentViewport() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return FitContent(w, h, kScreenWidth, ContentHeight(), false);
+}
+
+void SdlPlatform::PlaceGameScreen() {
+    router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
+    SDL_RenderSetLogicalSize(renderer_.get(), kScreenWidth, ContentHeight());
+    // Whole scales keep the pixels sharp; any other scale is smoothed.
+    SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
+                                                     ? SDL_ScaleModeNearest
+                                                     : SDL_ScaleModeLinear);
+}
+
+bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
+    SDL_Window* w = window_.get();
+    if (mode == displayMode_) return true;
+    if (displayMode_ == DisplayMode::Window) {
+        SDL_GetWindowPosition(w, &savedWindow_.x, &savedWindow_.y);
+        SDL_GetWindowSize(w, &savedWindow_.w, &savedWindow_.h);
+    }
+    switch (mode) {
+        case DisplayMode::FullScreen:
+            // The desktop's own mode, scaled: compositors refuse or fake a mode change.
+            if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+            break;
+        case DisplayMode::Borderless:
+            SDL_SetWindowFullscreen(w, 0);
+            SDL_SetWindowBordered(w, SDL_FALSE);
+            SDL_SetWindowPosition(w, 0, 0);
+            SDL_SetWindowSize(w, kScreenWidth, kScreenHeight);
+            break;
+        case DisplayMode::Window:
+            SDL_SetWindowFullscreen(w, 0);
+            SDL_SetWindowBordered(w, SDL_TRUE);
+            if (savedWindow_.w > 0) {
+                SDL_SetWindowSize(w, savedWindow_.w, savedWindow_.h);
+                SDL_SetWindowPosition(w, savedWindow_.x, savedWindow_.y);
+            }
+            break;
+    }
+    displayMode_ = mode;
+    PlaceGameScreen();
+    RenderFrame();
+    return true;
+}
+
 Point SdlPlatform::CursorPosition() {
     int x = 0;
     int y = 0;
@@ -741,11 +818,15 @@ Point SdlPlatform::CursorPosition() {
         x -= w.x;
         y -= w.y;
     }
-    return router_.ToGame(x, y);
+    // Window pixels to the scaled content, then to the game screen under the tool bar row.
+    const Point c = ContentFromWindow(CurrentViewport(), kScreenWidth, ContentHeight(), x, y);
+    return router_.ToGame(c.x, c.y);
 }
 
 void SdlPlatform::SetCursorPosition(Point p) {
-    SDL_WarpMouseInWindow(window_.get(), p.x, p.y + router_.GameTop());
+    const Point w = WindowFromContent(CurrentViewport(), kScreenWidth, ContentHeight(), p.x,
+                                      p.y + router_.GameTop());
+    SDL_WarpMouseInWindow(window_.get(), w.x, w.y);
 }
 
 void SdlPlatform::ShowToolbar(const ToolbarModel& model) {
