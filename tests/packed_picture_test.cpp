@@ -294,5 +294,21 @@ TEST_F(PictureArchives, LookupOrderAndCase) {
     EXPECT_EQ(s, before);
 }
 
+TEST_F(PictureArchives, AHeaderNeverReadsPastItsOwnEntry) {
+    // Two literals of a 3x1 picture, but the header claims 5 more stream bytes: they would be
+    // the next entry's bytes, and show as the third pixel.
+    Bytes shortEntry = Entry(0, 3, 3, 1, B({0x00, 1, 2, 3, 4, 5, 6}));
+    StoreLe32(shortEntry.data() + 4, 12);
+    Write(ArchiveId::Gra, {{"SHORT", shortEntry}, {"NEXT", B({70, 80, 90, 100, 110})}});
+    const Archives a = Load();
+
+    Surface s;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadPictureFrom(a, "SHORT", s));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged entry"), std::string::npos);
+    ASSERT_EQ(s.Width(), 3);
+    EXPECT_EQ(Bytes(s.Row(0), s.Row(0) + 9), B({1, 2, 3, 4, 5, 6, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace tavrin

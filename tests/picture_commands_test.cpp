@@ -130,6 +130,22 @@ TEST_F(PictureCommands, OversizedAndMisplacedPicturesAreClipped) {
     EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{255, 255, 0}));
 }
 
+TEST_F(PictureCommands, CharacterCentresTakeAnyValueOfTheirVariables) {
+    // The sanitizer build reports any overflow in the placement arithmetic.
+    const struct {
+        int32_t left;
+        int32_t right;
+    } cases[] = {{INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MIN}};
+    for (const auto& c : cases) {
+        GraCommand(E(), "Aroom");
+        E().vars.S[20] = c.left;
+        E().vars.S[21] = c.right;
+        GraCommand(E(), "Bred L");
+        GraCommand(E(), "Bblue R 4");  // the circle grows from the centres
+        EXPECT_EQ(At(E(), 400, 300), (std::array<int, 3>{10, 20, 30})) << c.left;
+    }
+}
+
 TEST_F(PictureCommands, ScrollMovesOnePixelPerPeriod) {
     GraCommand(E(), "Aroom");
     const uint32_t start = E().platform.TickCount();

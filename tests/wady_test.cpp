@@ -8,6 +8,7 @@
 #include "resources/file_io.h"
 #include "sound/wady.h"
 #include "sound/wady_encoder.h"
+#include "sound/wady_stream.h"
 #include "sound/wav_file.h"
 #include "test_game.h"
 
@@ -166,12 +167,45 @@ TEST(WadyEntry, WholeEntriesFillExactlyTheHeadersPcmLength) {
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->samples, (std::vector<int16_t>{100, -100, 104, -104, 0, -108}));
 
-    // Step: the frame count bounds the codes read.
+    // Step: the frame count bounds the codes read, and the PCM holds no more than they give.
     Bytes step = WadyHeaderBytes(2, 16, 2, 2);
     step.insert(step.end(), {0x01, 0x41, 0x01, 0x41, 0x01, 0x01});
     auto st = DecodeStepEntry(step);
     ASSERT_TRUE(st) << st.error();
-    EXPECT_EQ(st->samples, (std::vector<int16_t>{4, -4, 8, -8, 0, 0, 0, 0}));
+    EXPECT_EQ(st->samples, (std::vector<int16_t>{4, -4, 8, -8}));
+}
+
+TEST(WadyEntry, DamagedPcmLengthsGiveOnlyWhatTheCodesProduce) {
+    constexpr uint32_t kClaimed = 0x10000000;  // 256 MiB
+    Bytes mono = WadyHeaderBytes(1, kClaimed);
+    const Bytes monoBlock = RampBlock(0x7FFFFFFF, 0, {0x0E, 0x00, 0x0E, 0x00, 0x0E, 0x00, 0x03});
+    mono.insert(mono.end(), monoBlock.begin(), monoBlock.end());
+
+    Bytes stereo = WadyHeaderBytes(2, kClaimed);
+    const Bytes left = RampBlock(1, 0, {0x03});
+    const Bytes right = RampBlock(1, 0, {0x0E, 0x00});
+    AppendLe32(stereo, static_cast<uint32_t>(left.size() - 4));
+    stereo.insert(stereo.end(), left.begin(), left.end());
+    stereo.insert(stereo.end(), right.begin(), right.end());
+
+    Bytes step = WadyHeaderBytes(2, kClaimed, 0xFFFFFFFF);
+    step.insert(step.end(), 10, 0x01);
+
+    const struct {
+        const char* what;
+        Bytes entry;
+        WadyCodec codec;
+        size_t samples;
+    } cases[] = {
+        {"ramp mono: first sample, three ramps of 256, one step", mono, WadyCodec::Ramp, 770},
+        {"ramp stereo: the longer channel's 257 frames", stereo, WadyCodec::Ramp, 514},
+        {"step: one sample per code", step, WadyCodec::Step, 10},
+    };
+    for (const auto& c : cases) {
+        const auto sound = DecodeWadyEntry(c.entry, c.codec);
+        ASSERT_TRUE(sound) << c.what << ": " << sound.error();
+        EXPECT_EQ(sound->samples.size(), c.samples) << c.what;
+    }
 }
 
 TEST(WadyEntry, RefusesWhatCannotBePlayed) {
@@ -197,6 +231,55 @@ TEST(WadyEntry, RefusesWhatCannotBePlayed) {
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(DecodeWadyEntry(c.entry, c.codec)) << c.what;
+    }
+}
+
+// ---- streaming ----
+
+TEST(WadyMusicStream, ShortEntriesAndShortLoopsAreReadOnceNotPieceByPiece) {
+    const struct {
+        const char* what;
+        size_t codes;
+        uint32_t loopStart;
+    } cases[] = {
+        {"a two-byte entry", 2, 0},
+        {"a three-second entry with a four-byte loop", 3 * 22050, 3 * 22050 - 4},
+    };
+    for (const auto& c : cases) {
+        Bytes source = WadyHeaderBytes(1, static_cast<uint32_t>(c.codes * 2));
+        StoreLe32(source.data() + 12, static_cast<uint32_t>(c.codes));
+        StoreLe32(source.data() + 24, c.loopStart);
+        source[28] = 300 & 0xFF;
+        source[29] = 300 >> 8;
+        for (size_t i = 0; i < c.codes; ++i) source.push_back(static_cast<uint8_t>(i * 7 % 0x80));
+        int reads = 0;
+        const SourceReader read = [&](uint64_t offset, std::span<uint8_t> out) {
+            ++reads;
+            const size_t n = std::min<size_t>(out.size(), source.size() - offset);
+            std::memcpy(out.data(), source.data() + offset, n);
+            return n;
+        };
+        auto stream = WadyMusicStream::Open(source, 0, source.size());
+        ASSERT_TRUE(stream) << c.what << ": " << stream.error();
+
+        // Five seconds, a second at a time, against the codes walked one by one.
+        std::vector<int16_t> heard(5 * 22050);
+        for (size_t second = 0; second < 5; ++second)
+            stream->Decode(read, std::span(heard).subspan(second * 22050, 22050));
+        std::vector<int16_t> expected;
+        std::array<int16_t, 2> running{};
+        for (size_t at = 0; expected.size() < heard.size(); ++at) {
+            if (at == c.codes) {
+                at = c.loopStart;
+                running = {300, 0};
+            }
+            int16_t v = 0;
+            DecodeStep(ByteSpan(source).subspan(kWadyHeaderSize + at, 1), {&v, 1}, 1, 1, 1,
+                       running);
+            expected.push_back(v);
+        }
+        EXPECT_EQ(heard, expected) << c.what;
+        EXPECT_LE(reads, 8) << c.what;
     }
 }
 

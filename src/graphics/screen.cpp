@@ -24,8 +24,12 @@ void MirrorPicture(Surface& s) {
     }
 }
 
-void DrawCharacter(Surface& scene, const Surface& image, const Surface& mask, int centre) {
-    DrawMasked(scene, image, 0, centre - image.Width() / 2, mask);
+// The centre is a script variable and may hold any 32-bit value: the left edge is found in 64
+// bits and saturated, and the drawing clips what lies off the scene.
+void DrawCharacter(Surface& scene, const Surface& image, const Surface& mask, int32_t centre) {
+    const int64_t left = int64_t{centre} - image.Width() / 2;
+    DrawMasked(scene, image, 0, static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)),
+               mask);
 }
 
 }  // namespace

@@ -218,8 +218,11 @@ void Transition::SoftWipe() {
 }
 
 void Transition::Circle() {
-    const int reach = std::max(std::abs(e_.vars.S[20] - 400), std::abs(e_.vars.S[21] - 300)) + 500;
-    const int steps = std::max(0, (std::min(reach, 100000) - 5 + 9) / 10);
+    // The character centres are script variables: their distance is taken in 64 bits.
+    const int64_t reach =
+        std::max(std::abs(int64_t{e_.vars.S[20]} - 400), std::abs(int64_t{e_.vars.S[21]} - 300)) +
+        500;
+    const int steps = static_cast<int>((std::min<int64_t>(reach, 100000) - 5 + 9) / 10);
     DeadlineSteps(steps, 20, [&](int s) {
         CircleSpans(5 + 10 * s, [&](int row, int a, int b) { Copy(a, row, b - a + 1, 1); });
     });

@@ -1,5 +1,6 @@
 #include "resources/archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -167,13 +168,10 @@ std::optional<Bytes> ReadEntry(const ArchiveSlot& slot, int index) {
     return data;
 }
 
-std::optional<Bytes> ReadEntryTail(const ArchiveSlot& slot, int index, uint64_t maxBytes) {
+std::optional<Bytes> ReadEntryHead(const ArchiveSlot& slot, int index, uint64_t maxBytes) {
     if (!slot.Present() || index < 0 || index >= slot.Count()) return std::nullopt;
-    std::error_code ec;
-    const uint64_t fileSize = fs::file_size(slot.path, ec);
-    const uint32_t offset = slot.offsets[static_cast<size_t>(index)];
-    if (ec || offset > fileSize) return std::nullopt;
-    return ReadFileRange(slot.path, offset, std::min(maxBytes, fileSize - offset));
+    const auto i = static_cast<size_t>(index);
+    return ReadFileRange(slot.path, slot.offsets[i], std::min<uint64_t>(maxBytes, slot.sizes[i]));
 }
 
 void LoadScriptIndexes(Archives& archives, const fs::path& gameDir) {

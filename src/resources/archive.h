@@ -69,9 +69,9 @@ int FindEntry(const ArchiveSlot& slot, std::string_view name);
 // Reads an entry's bytes from its archive file (opened and closed for this read).
 std::optional<Bytes> ReadEntry(const ArchiveSlot& slot, int index);
 
-// Reads from an entry's offset up to maxBytes or the end of the file, whichever comes first,
-// for decoders that know their own length.
-std::optional<Bytes> ReadEntryTail(const ArchiveSlot& slot, int index, uint64_t maxBytes);
+// Reads the first maxBytes of an entry, or the whole entry when it is shorter, for decoders that
+// know their own length: a length they read from damaged data never reaches into the next entry.
+std::optional<Bytes> ReadEntryHead(const ArchiveSlot& slot, int index, uint64_t maxBytes);
 
 // Every archive file the engine knows, in the order of its table.
 enum class ArchiveId : int {

@@ -10,6 +10,9 @@ namespace {
 // A dictionary item reads at most 3 input bytes and writes at most 4096, so the stage can never
 // produce more than this many bytes per input byte; a larger claimed length is damage.
 constexpr uint64_t kMaxDictionaryExpansion = 1366;
+// The run-length stage reads at most 3 bytes for each byte it writes (a one-byte repeat of count
+// 1), so it never uses more of the intermediate data than this many times the image length.
+constexpr uint64_t kMaxRunLengthInputPerByte = 3;
 constexpr size_t kWindow = 16384;
 constexpr size_t kLongestMatch = 4096;
 
@@ -164,9 +167,13 @@ Result<PackedPicture> DecodePackedPicture(ByteSpan entry) {
     std::vector<uint8_t> data(static_cast<size_t>(std::max(imageLength, rgbLength)), 0);
     const std::span<uint8_t> image(data.data(), static_cast<size_t>(imageLength));
     if (header->flags & kPackedRunLength) {
+        // Bounded by what the stream can produce and by what the run-length stage can use: a
+        // damaged length never allocates more than the picture needs.
         const uint64_t possible = uint64_t{stream.size()} * kMaxDictionaryExpansion + 16;
+        const uint64_t usable = imageLength * kMaxRunLengthInputPerByte + 16;
         const uint64_t claimed = header->intermediateLength;
-        std::vector<uint8_t> intermediate(static_cast<size_t>(std::min(claimed, possible)));
+        std::vector<uint8_t> intermediate(
+            static_cast<size_t>(std::min({claimed, possible, usable})));
         const size_t made = DecodeDictionaryStage(stream, intermediate);
         if (made < claimed) result.damaged = true;
         const size_t expanded = DecodeRunLengthStage(ByteSpan(intermediate.data(), made), image);

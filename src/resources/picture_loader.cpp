@@ -1,6 +1,7 @@
 #include "resources/picture_loader.h"
 
 #include <cstdio>
+#include <new>
 
 #include "resources/jpeg_io.h"
 #include "resources/packed_picture.h"
@@ -13,9 +14,22 @@ void Report(std::string_view name, const std::string& what) {
     std::fprintf(stderr, "tavrin: picture %s: %s\n", Cp932ToUtf8(name).c_str(), what.c_str());
 }
 
+bool LoadFound(const Archives& archives, std::string_view name, Surface& target);
+
 }  // namespace
 
 bool LoadPictureFrom(const Archives& archives, std::string_view name, Surface& target) {
+    try {
+        return LoadFound(archives, name, target);
+    } catch (const std::bad_alloc&) {
+        Report(name, "not enough memory to decode it; not shown");
+        return false;
+    }
+}
+
+namespace {
+
+bool LoadFound(const Archives& archives, std::string_view name, Surface& target) {
     const auto ref = FindInOrder(archives, kPictureOrder, name);
     if (!ref) return false;
     const ArchiveSlot& slot = archives[ref->archive];
@@ -33,11 +47,12 @@ bool LoadPictureFrom(const Archives& archives, std::string_view name, Surface& t
         target = std::move(*picture);
         return true;
     }
-    // The header says how long the entry is; the index's length is not needed.
-    const auto head = ReadEntryTail(slot, ref->index, kPackedHeaderSize);
+    // The header says how much to read; the entry's size bounds it, so a damaged length shows
+    // at most this entry's own bytes.
+    const auto head = ReadEntryHead(slot, ref->index, kPackedHeaderSize);
     const auto header = head ? ParsePackedHeader(*head) : std::nullopt;
     const auto bytes =
-        header ? ReadEntryTail(slot, ref->index, kPackedHeaderSize + uint64_t{header->packedLength})
+        header ? ReadEntryHead(slot, ref->index, kPackedHeaderSize + uint64_t{header->packedLength})
                : std::nullopt;
     if (!bytes) {
         Report(name, "entry cut short in " + slot.fileName);
@@ -53,4 +68,5 @@ bool LoadPictureFrom(const Archives& archives, std::string_view name, Surface& t
     return true;
 }
 
+}  // namespace
 }  // namespace tavrin

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "extras/recollection.h"
 #include "shell/engine.h"
@@ -24,7 +26,14 @@ bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
                      Cp932ToUtf8(upper).c_str(), kScriptBufferSize);
         return false;
     }
-    auto data = ReadEntry(slot, ref->index);
+    std::optional<Bytes> data;
+    try {
+        data = ReadEntry(slot, ref->index);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: script %s: not enough memory to read it; not loaded\n",
+                     Cp932ToUtf8(upper).c_str());
+        return false;
+    }
     if (!data) return false;
 
     MarkSceneSeen(e, upper);

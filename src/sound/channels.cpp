@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <new>
 
 #include "resources/archive.h"
 #include "shell/engine.h"
@@ -65,6 +66,9 @@ void FillSegment(TForm1& e, int segment) {
                          piece);
 }
 
+int OpenAndStartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset,
+                      MusicSource source);
+
 int32_t ParseInt(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     int32_t value = 0;
@@ -118,7 +122,14 @@ int PlayByName(TForm1& e, std::string_view name) {
         channel = found->archive == ArchiveId::Se2 ? kLoopChannel : kEffectChannel;
         if (channel == kLoopChannel) e.sound.LoopSoundName = upper.substr(0, kLoopNameMax);
     }
-    const auto data = ReadEntry(e.archives[found->archive], found->index);
+    std::optional<Bytes> data;
+    try {
+        data = ReadEntry(e.archives[found->archive], found->index);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: sound %s not played: not enough memory to read it\n",
+                     Cp932ToUtf8(upper).c_str());
+        return 1;
+    }
     if (!data) return 1;
     PlaySoundEntry(e, *data, channel);
     return 0;
@@ -127,14 +138,19 @@ int PlayByName(TForm1& e, std::string_view name) {
 void PlaySoundEntry(TForm1& e, ByteSpan entry, int channel) {
     if (!e.sound.ready || !IsWady(entry)) return;
     const WadyCodec codec = channel == kAnimationChannel ? WadyCodec::Step : WadyCodec::Ramp;
-    auto sound = DecodeWadyEntry(entry, codec);
-    if (!sound) {
-        std::fprintf(stderr, "tavrin: sound not played: %s\n", sound.error().c_str());
+    AudioDevice& audio = Audio(e);
+    try {
+        auto sound = DecodeWadyEntry(entry, codec);
+        if (!sound) {
+            std::fprintf(stderr, "tavrin: sound not played: %s\n", sound.error().c_str());
+            return;
+        }
+        StopChannel(e, channel);
+        if (!audio.CreateBuffer(channel, sound->format, sound->samples)) return;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: sound not played: not enough memory to decode it\n");
         return;
     }
-    StopChannel(e, channel);
-    AudioDevice& audio = Audio(e);
-    if (!audio.CreateBuffer(channel, sound->format, sound->samples)) return;
     audio.SetPlayPosition(channel, 0);
     audio.SetVolume(channel, ChannelVolume(e, channel));
     audio.Play(channel, channel == kLoopChannel);
@@ -216,6 +232,20 @@ void SelectMusic(TForm1& e, int32_t n) {
 }
 
 int StartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset, MusicSource source) {
+    try {
+        return OpenAndStartMusic(e, file, offset, source);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: music not played: not enough memory to stream it\n");
+        CloseMusicSource(e.sound.music);
+        StopChannel(e, kMusicChannel);
+        return 1;
+    }
+}
+
+namespace {
+
+int OpenAndStartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset,
+                      MusicSource source) {
     if (!e.sound.ready) return 1;
     MusicStream& m = e.sound.music;
     m.volume = e.settings.Vol3;
@@ -258,6 +288,8 @@ int StartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset, Mu
     m.nextSegment = 0;
     return 0;
 }
+
+}  // namespace
 
 void RefillMusic(TForm1& e) {
     SoundState& s = e.sound;

@@ -184,11 +184,34 @@ size_t DecodeRamp(ByteSpan block, std::span<int16_t> out, size_t stride) {
     return written;
 }
 
+size_t RampSampleCount(ByteSpan block) {
+    constexpr size_t kCodesOffset = 10;
+    if (block.size() < kCodesOffset) return 0;
+    const uint8_t* data = block.data();
+    const size_t end = block.size();
+    const int32_t count = static_cast<int32_t>(LoadLe32(data + 4));
+    size_t samples = 1;
+    size_t p = kCodesOffset;
+    for (int64_t i = 0; i < count && p < end; ++i) {
+        if (data[p] & 1u) {
+            p += 1;
+            samples += 1;
+            continue;
+        }
+        if (end - p < 2) break;
+        samples += kRampLengths[(LoadLe16(data + p) >> 1) & 7u];
+        p += 2;
+    }
+    return samples;
+}
+
 namespace {
 
-// The PCM buffer of the header's length, in whole samples.
-std::vector<int16_t> PcmBuffer(const WadyHeader& h) {
-    return std::vector<int16_t>(h.pcmLength / 2, 0);
+// The PCM buffer: the header's length in whole samples, but never more than the codes can fill,
+// so a damaged length cannot make a small entry ask for hundreds of megabytes.
+std::vector<int16_t> PcmBuffer(const WadyHeader& h, uint64_t producible) {
+    return std::vector<int16_t>(
+        static_cast<size_t>(std::min<uint64_t>(h.pcmLength / 2, producible)), 0);
 }
 
 }  // namespace
@@ -198,20 +221,24 @@ Result<DecodedSound> DecodeRampEntry(ByteSpan entry) {
     if (!h) return Error{"not a WADY entry"};
     auto format = WadyPlaybackFormat(*h, WadyCodec::Ramp);
     if (!format) return Error{format.error()};
-    DecodedSound sound{*format, PcmBuffer(*h)};
-    std::span<int16_t> out(sound.samples);
     if (format->channels == 1) {
-        DecodeRamp(entry.subspan(kWadyHeaderSize), out, 1);
+        const ByteSpan block = entry.subspan(kWadyHeaderSize);
+        DecodedSound sound{*format, PcmBuffer(*h, RampSampleCount(block))};
+        DecodeRamp(block, sound.samples, 1);
         return sound;
     }
     const auto leftLength = ReadLe32(entry, kWadyHeaderSize);
-    if (!leftLength) return sound;
+    if (!leftLength) return DecodedSound{*format, {}};
     constexpr size_t kLeftBlock = kWadyHeaderSize + 4;
-    DecodeRamp(entry.subspan(kLeftBlock), out, 2);
-    const uint64_t rightBlock = uint64_t{kLeftBlock} + 4 + *leftLength;
-    if (rightBlock < entry.size() && out.size() > 1) {
-        DecodeRamp(entry.subspan(static_cast<size_t>(rightBlock)), out.subspan(1), 2);
-    }
+    const ByteSpan left = entry.subspan(kLeftBlock);
+    const uint64_t rightAt = uint64_t{kLeftBlock} + 4 + *leftLength;
+    const ByteSpan right =
+        rightAt < entry.size() ? entry.subspan(static_cast<size_t>(rightAt)) : ByteSpan{};
+    const uint64_t frames = std::max(RampSampleCount(left), RampSampleCount(right));
+    DecodedSound sound{*format, PcmBuffer(*h, 2 * frames)};
+    std::span<int16_t> out(sound.samples);
+    DecodeRamp(left, out, 2);
+    if (!right.empty() && out.size() > 1) DecodeRamp(right, out.subspan(1), 2);
     return sound;
 }
 
@@ -220,10 +247,13 @@ Result<DecodedSound> DecodeStepEntry(ByteSpan entry) {
     if (!h) return Error{"not a WADY entry"};
     auto format = WadyPlaybackFormat(*h, WadyCodec::Step);
     if (!format) return Error{format.error()};
-    DecodedSound sound{*format, PcmBuffer(*h)};
+    // One sample per code byte, and no more than the header's frames.
+    const ByteSpan codes = entry.subspan(kWadyHeaderSize);
+    const uint64_t producible =
+        std::min<uint64_t>(uint64_t{h->frameCount} * format->channels, codes.size());
+    DecodedSound sound{*format, PcmBuffer(*h, producible)};
     std::array<int16_t, 2> running{};
-    DecodeStep(entry.subspan(kWadyHeaderSize), sound.samples, h->scale, format->channels,
-               h->frameCount, running);
+    DecodeStep(codes, sound.samples, h->scale, format->channels, h->frameCount, running);
     return sound;
 }
 

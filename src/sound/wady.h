@@ -76,8 +76,13 @@ size_t DecodeStep(ByteSpan codes, std::span<int16_t> out, uint8_t scale, int cha
 // the samples written.
 size_t DecodeRamp(ByteSpan block, std::span<int16_t> out, size_t stride);
 
-// Whole-entry decoding. The PCM buffer has the header's PCM length (whole samples); what the
-// codes do not fill stays silent and what they would write past it is dropped.
+// The number of samples DecodeRamp can write for a block with an unbounded output, found by
+// walking its codes without decoding them.
+size_t RampSampleCount(ByteSpan block);
+
+// Whole-entry decoding. The PCM buffer has the header's PCM length (whole samples) or what the
+// codes can produce, whichever is less; what the codes do not fill stays silent and what they
+// would write past it is dropped.
 // Voices and effects (ramp codec, one block per channel).
 Result<DecodedSound> DecodeRampEntry(ByteSpan entry);
 // Animation sound and music extracted whole (step codec over the header's frame count).

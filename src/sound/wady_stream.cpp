@@ -34,7 +34,28 @@ Result<WadyMusicStream> WadyMusicStream::Open(ByteSpan header, uint64_t entryOff
     s.loop_ = s.dataStart_ + loopStart;
     s.readPosition_ = s.dataStart_;
     s.codes_.resize(size_t{s.rate_} * s.channels_);
+    if (s.end_ - s.dataStart_ <= s.codes_.size()) {
+        s.residentStart_ = s.dataStart_;
+    } else if (s.end_ - s.loop_ <= s.codes_.size()) {
+        s.residentStart_ = s.loop_;
+    } else {
+        s.residentStart_ = s.end_;
+    }
     return s;
+}
+
+bool WadyMusicStream::LoadResident(const SourceReader& read) {
+    if (residentLoaded_) return !resident_.empty();
+    residentLoaded_ = true;
+    if (residentStart_ >= end_) return false;
+    resident_.resize(static_cast<size_t>(end_ - residentStart_));
+    if (read(residentStart_, resident_) != resident_.size()) {
+        // The source changed under us: read piece by piece, which copes with short reads.
+        resident_.clear();
+        residentStart_ = end_;
+        return false;
+    }
+    return true;
 }
 
 void WadyMusicStream::Decode(const SourceReader& read, std::span<int16_t> out) {
@@ -47,6 +68,16 @@ void WadyMusicStream::Decode(const SourceReader& read, std::span<int16_t> out) {
             progressed = false;
             readPosition_ = loop_;
             running_ = loopValues_;
+        }
+        if (readPosition_ >= residentStart_ && LoadResident(read)) {
+            const size_t at = static_cast<size_t>(readPosition_ - residentStart_);
+            const size_t n = std::min(out.size() - done, resident_.size() - at);
+            DecodeStep(std::span(resident_).subspan(at, n), out.subspan(done), scale_, channels_,
+                       n / channels_ + 1, running_);
+            progressed = true;
+            done += n;
+            readPosition_ += n;
+            continue;
         }
         const size_t want = static_cast<size_t>(
             std::min<uint64_t>({out.size() - done, end_ - readPosition_, codes_.size()}));

@@ -42,6 +42,9 @@ class WadyMusicStream {
     void Decode(const SourceReader& read, std::span<int16_t> out);
 
   private:
+    // Reads the resident part once; false when it is not resident or the source fell short.
+    bool LoadResident(const SourceReader& read);
+
     uint8_t scale_ = 1;
     uint16_t channels_ = 1;
     uint32_t rate_ = 0;
@@ -53,6 +56,11 @@ class WadyMusicStream {
     uint64_t readPosition_ = 0;
     std::array<int16_t, 2> running_{};
     Bytes codes_;  // one second of codes, allocated once
+    // A short entry, or a long entry's short loop, is read once and decoded from memory: read
+    // piece by piece it would cost a read and a seek for every few bytes of music.
+    uint64_t residentStart_ = 0;  // end_ when nothing is resident
+    bool residentLoaded_ = false;
+    Bytes resident_;
 };
 
 }  // namespace tavrin

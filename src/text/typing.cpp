@@ -29,6 +29,7 @@ constexpr int kHetareFlag = 28;
 constexpr int kWindowRubyBaseX = 51;
 constexpr int kRubyPixelHeight = 10;
 constexpr int kDarkenStep = 16;
+constexpr int kDarkestLevel = 16;  // a script's larger levels darken no further
 constexpr int kModeTransition = 6;
 constexpr int kFadeStepMs = 10;
 constexpr int kFadeLevelPerStep = 8;
@@ -318,7 +319,7 @@ void NewPage(TextContext& c) {
     ClearTextPage(c.t.page);
     if (FullScreen(c)) {
         c.t.WindowKind = 2;
-        Darken(c.scene, c.frame, S(c, kDarkenS) * kDarkenStep);
+        Darken(c.scene, c.frame, std::clamp(S(c, kDarkenS), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
     } else if (c.modes.MessageWindowState == 0) {
