@@ -151,5 +151,74 @@ TEST(SettingsFailure, IsToldOnceWhenItHappensAndKeepsWhatWasWritten) {
     EXPECT_NE(FileText(e.settingsFile.Path()).find("PlayerName=佐藤"), std::string::npos);
 }
 
+TEST(SettingsStore, WritingBackChangesOnlyTheLinesOfWrittenValues) {
+    TempDir dir;
+    const auto file = dir.Path() / "settings.ini";
+    const std::string before =
+        "; kept as the player wrote it\n"
+        "[Other]\n"
+        "Clear=7\n"
+        "\n"
+        "[kestria]\n"
+        "clear = 1\n"
+        "Delay=0\n"
+        "a damaged line\n"
+        "CLEAR=2\n"
+        "\n"
+        "[Last]\n"
+        "x=1";
+    WriteBytes(file, before);
+    SettingsStore store;
+    store.Load(file);
+    EXPECT_EQ(store.ReadInteger("KESTRIA", "Clear", 0), 2);  // the last of a repeated name
+    store.WriteInteger("KESTRIA", "Delay", 0);               // what it already holds
+    EXPECT_FALSE(store.HasChanges());
+    store.WriteInteger("KESTRIA", "Clear", 3);
+    store.WriteText("KESTRIA", "PlayerName", Sjis("佐藤"));
+    store.WriteInteger("New", "Value", 5);
+    ASSERT_TRUE(store.Save(file));
+    EXPECT_EQ(FileText(file),
+              "; kept as the player wrote it\n"
+              "[Other]\n"
+              "Clear=7\n"
+              "\n"
+              "[kestria]\n"
+              "clear=3\n"
+              "Delay=0\n"
+              "a damaged line\n"
+              "CLEAR=3\n"
+              "PlayerName=佐藤\n"
+              "\n"
+              "[Last]\n"
+              "x=1\n"
+              "\n"
+              "[New]\n"
+              "Value=5\n");
+
+    // Nothing written since: nothing to write.
+    std::filesystem::remove(file);
+    EXPECT_TRUE(store.Save(file));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(SettingsFile, StartClearsTheTemporariesOfKilledWritesAndOnlyThose) {
+    TestGame game;
+    game.Script("main", "*gameclr\n");
+    const auto config = game.ConfigDir();
+    // 4194304 is the largest process id Linux gives, so these processes cannot run.
+    const std::vector<std::string> stale = {"settings.ini.tmp4194399", "settings.ini.tmp99999999"};
+    const std::vector<std::string> kept = {"settings.ini.tmp1",  // process 1 always runs
+                                           "settings.ini.tmpx", "settings.ini.tmp",
+                                           "other.ini.tmp4194399", "settings.ini.tmp4194399x"};
+    for (const auto& name : stale) WriteBytes(config / name, "half a file");
+    for (const auto& name : kept) WriteBytes(config / name, "not ours");
+    game.Start();
+    game.RunUntil(500);
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(config / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(config / name)) << name;
+    EXPECT_EQ(game.StoredSettings().ReadInteger(kSettingsSection, "Clear", 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(config / ("settings.ini.tmp" + std::to_string(getpid()))));
+}
+
 }  // namespace
 }  // namespace tavrin::testing

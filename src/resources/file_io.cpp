@@ -1,6 +1,7 @@
 #include "resources/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -144,6 +145,28 @@ bool CopyFileNoReplace(const fs::path& from, const fs::path& to) {
         return false;
     }
     return true;
+}
+
+void RemoveStaleTemporaries(const fs::path& path) {
+    const std::string prefix = TemporaryBeside(path).filename().string();
+    const std::string mark = prefix.substr(0, prefix.size() - std::to_string(getpid()).size());
+    constexpr size_t kLongestPid = 10;
+    std::error_code ec;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= mark.size() || name.size() > mark.size() + kLongestPid ||
+            name.compare(0, mark.size(), mark) != 0)
+            continue;
+        const std::string digits = name.substr(mark.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const long long pid = std::stoll(digits);
+        // A process that runs (or that we may not signal) may be writing it now.
+        if (pid <= 0 || pid > INT32_MAX || pid == getpid() ||
+            ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)
+            continue;
+        std::error_code removeError;
+        if (it->is_regular_file(removeError)) fs::remove(it->path(), removeError);
+    }
 }
 
 std::optional<fs::path> FindFileNoCase(const fs::path& dir, std::string_view name) {

@@ -37,6 +37,10 @@ bool CopyFileNoReplace(const std::filesystem::path& from, const std::filesystem:
 // Makes the folder's entries (new names, renames, deletions) durable.
 void SyncDirectory(const std::filesystem::path& dir);
 
+// Removes the temporary files WriteFileAtomic left beside path when a process was killed
+// between writing and renaming: "<name>.tmp<pid>" files whose process no longer runs.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // The entry of dir whose name equals name without regard to ASCII case; an exact match wins.
 // Games copied from Windows media come with their file names in any case.
 std::optional<std::filesystem::path> FindFileNoCase(const std::filesystem::path& dir,

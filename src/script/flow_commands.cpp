@@ -375,7 +375,7 @@ CommandResult CommandBreak(TForm1&, const CommandCall&) {
 }
 
 CommandResult CommandGameclr(TForm1& e, const CommandCall&) {
-    SettingsStore store = e.settingsFile.Open();
+    SettingsStore& store = e.settingsFile.Open();
     const int32_t count = static_cast<int32_t>(
         static_cast<uint32_t>(store.ReadInteger(kSettingsSection, "Clear", 0)) + 1u);
     store.WriteInteger(kSettingsSection, "Clear", count);
@@ -436,7 +436,7 @@ CommandResult CommandString(TForm1& e, const CommandCall& call) {
     e.vars.SetStringSlot(n, kept);
     if (n == 0) {
         const std::string surname(e.vars.StringSlot(0));
-        SettingsStore store = e.settingsFile.Open();
+        SettingsStore& store = e.settingsFile.Open();
         store.WriteText(kSettingsSection, "PlayerName", surname);
         e.settingsFile.Write(store);
         e.settings.PlayerName = surname;

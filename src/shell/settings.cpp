@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "resources/file_io.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -84,14 +85,18 @@ SettingsMirror ReadSettingsMirror(const SettingsStore& s, int screenWidth) {
     return m;
 }
 
-SettingsStore SettingsFile::Open() const {
-    SettingsStore store;
-    store.Load(file_);
-    return store;
+SettingsStore& SettingsFile::Open() {
+    if (!store_) {
+        RemoveStaleTemporaries(file_);
+        store_.emplace();
+        store_->Load(file_);
+    }
+    return *store_;
 }
 
 bool SettingsFile::Write(const SettingsStore& store) {
-    if (store.Save(file_)) return true;
+    if (!store_ || &*store_ != &store) store_ = store;
+    if (store_->Save(file_)) return true;
     if (!failureTold_) {
         failureTold_ = true;
         std::fprintf(stderr,

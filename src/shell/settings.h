@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "shell/settings_store.h"
@@ -64,19 +65,23 @@ InstallationValues ReadInstallationValues(const SettingsStore& store,
 // Reads the player's preferences (start-up step 8). screenWidth decides the "SMode" rule.
 SettingsMirror ReadSettingsMirror(const SettingsStore& store, int screenWidth);
 
-// The settings file and its lifetime: opened (read) for a batch of reads or writes, and every
-// write batch replaces the file atomically.
+// The settings file: read once, at the first Open, and kept in memory; every write batch writes
+// the values it changed into the file, atomically.
 class SettingsFile {
   public:
     explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& Path() const { return file_; }
-    SettingsStore Open() const;
-    // Replaces the file; the first failure of a run is told on stderr when it happens (later
-    // ones would only repeat it). The file keeps what was last written.
+    // The store. The first call reads the file, after clearing away the temporaries of writes
+    // that a killed process left behind; later calls give the same store.
+    SettingsStore& Open();
+    // Writes what changed in the store since the last write (what a failed write did not write
+    // stays pending). A store other than Open's takes its place first. The first failure of a
+    // run is told on stderr when it happens (later ones would only repeat it).
     bool Write(const SettingsStore& store);
 
   private:
     std::filesystem::path file_;
+    std::optional<SettingsStore> store_;
     bool failureTold_ = false;
 };
 

@@ -1,17 +1,15 @@
 #include "shell/settings_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
 
 #include "resources/file_io.h"
 #include "text/sjis.h"
 
 namespace tavrin {
 namespace {
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return SjisEqualNoCase(a, b);
-}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -31,76 +29,188 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// Before the first section, or after "[]": values there are ignored.
+constexpr uint32_t kNoSection = UINT32_MAX;
+
+// A name folded to upper case as SjisUpper folds it: single-byte letters only.
+std::string Folded(std::string_view name) {
+    std::string out(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (IsSjisLeadByte(static_cast<uint8_t>(out[i]))) {
+            ++i;
+        } else if (out[i] >= 'a' && out[i] <= 'z') {
+            out[i] = static_cast<char>(out[i] - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+// One line of INI text as the parser sees it.
+struct Line {
+    enum Kind { Other, Section, Value } kind = Other;
+    std::string_view section;  // for Section
+    std::string_view name;     // for Value
+    std::string_view value;    // for Value
+};
+
+Line Classify(std::string_view raw) {
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#') return {};
+    if (line.front() == '[') {
+        const size_t close = line.find(']');
+        if (close == std::string_view::npos) return {};
+        return {Line::Section, Trim(line.substr(1, close - 1)), {}, {}};
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return {};
+    const std::string_view name = Trim(line.substr(0, eq));
+    if (name.empty()) return {};
+    return {Line::Value, {}, name, Trim(line.substr(eq + 1))};
+}
+
+// Calls f(line without its break, line with its break) for each line of text.
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        f(text.substr(0, end == std::string_view::npos ? text.size() : end), text.substr(0, next));
+        text.remove_prefix(next);
+    }
+}
+
 }  // namespace
 
 void SettingsStore::Parse(std::string_view iniText) {
     sections_.clear();
-    std::string current;
-    while (!iniText.empty()) {
-        const size_t end = iniText.find('\n');
-        std::string_view line = Trim(iniText.substr(0, end));
-        iniText.remove_prefix(end == std::string_view::npos ? iniText.size() : end + 1);
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        if (line.front() == '[') {
-            const size_t close = line.find(']');
-            if (close != std::string_view::npos)
-                current = std::string(Trim(line.substr(1, close - 1)));
-            continue;
+    values_.clear();
+    changes_ = 0;
+    text_ = std::string(iniText);
+    values_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
+    uint32_t current = kNoSection;
+    ForEachLine(std::string_view(text_), [&](std::string_view raw, std::string_view) {
+        const Line line = Classify(raw);
+        if (line.kind == Line::Section) {
+            current = line.section.empty() ? kNoSection : SectionNumber(line.section);
+        } else if (line.kind == Line::Value && current != kNoSection) {
+            Slot(current, line.name).utf8 = std::string(line.value);
         }
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos || current.empty()) continue;
-        const std::string_view name = Trim(line.substr(0, eq));
-        if (name.empty()) continue;
-        Slot(current, name).utf8 = std::string(Trim(line.substr(eq + 1)));
-    }
+    });
 }
 
 std::string SettingsStore::Serialise() const {
+    // The file's own lines, with written values put in place; where each section's last value
+    // line ends, so that new values join their section.
     std::string out;
-    for (const auto& section : sections_) {
-        out += "[" + section.name + "]\n";
-        for (const auto& v : section.values) out += v.name + "=" + v.utf8 + "\n";
-        out += "\n";
+    out.reserve(text_.size() + 64 * changes_);
+    std::vector<bool> placed(values_.size(), false);
+    std::map<uint32_t, size_t> sectionEnd;  // section -> offset in out after its last line
+    uint32_t current = kNoSection;
+    ForEachLine(std::string_view(text_), [&](std::string_view raw, std::string_view whole) {
+        const Line line = Classify(raw);
+        if (line.kind == Line::Section) {
+            const auto found = line.section.empty() ? std::nullopt : FindSection(line.section);
+            current = found ? *found : kNoSection;
+        }
+        const Section* section = current != kNoSection ? &sections_[current] : nullptr;
+        const auto found = section && line.kind == Line::Value
+                               ? section->index.find(Folded(line.name))
+                               : std::unordered_map<std::string, size_t>::const_iterator{};
+        if (section && line.kind == Line::Value && found != section->index.end() &&
+            values_[found->second].changed) {
+            out += std::string(line.name) + "=" + values_[found->second].utf8 + "\n";
+            placed[found->second] = true;
+        } else {
+            out += whole;
+            if (!whole.empty() && whole.back() != '\n') out += '\n';
+        }
+        if (section && line.kind != Line::Other) sectionEnd[current] = out.size();
+    });
+    // New values: after their section's last line, or in a new section at the end.
+    std::map<size_t, std::string, std::greater<>> inserts;
+    std::vector<std::string> newSections;
+    std::map<uint32_t, size_t> newSectionOf;
+    for (size_t i = 0; i < values_.size(); ++i) {
+        const Value& v = values_[i];
+        if (!v.changed || placed[i]) continue;
+        const std::string line = v.name + "=" + v.utf8 + "\n";
+        if (const auto end = sectionEnd.find(v.section); end != sectionEnd.end()) {
+            inserts[end->second] += line;
+            continue;
+        }
+        auto [at, added] = newSectionOf.try_emplace(v.section, newSections.size());
+        if (added) newSections.push_back("[" + sections_[v.section].name + "]\n");
+        newSections[at->second] += line;
+    }
+    for (const auto& [offset, lines] : inserts) out.insert(offset, lines);
+    for (const auto& section : newSections) {
+        if (!out.empty() && out.back() == '\n' && (out.size() < 2 || out[out.size() - 2] != '\n'))
+            out += '\n';
+        out += section;
     }
     return out;
 }
 
 void SettingsStore::Load(const std::filesystem::path& file) {
-    sections_.clear();
     const auto bytes = ReadWholeFile(file);
-    if (!bytes) return;
-    Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    Parse(bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
+                : std::string_view());
 }
 
-bool SettingsStore::Save(const std::filesystem::path& file) const {
+bool SettingsStore::Save(const std::filesystem::path& file) {
+    if (changes_ == 0) return true;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string text = Serialise();
-    return WriteFileAtomic(file,
-                           ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    std::string text = Serialise();
+    const bool ok =
+        WriteFileAtomic(file, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    if (!ok) return false;
+    text_ = std::move(text);
+    for (Value& v : values_) v.changed = false;
+    changes_ = 0;
+    return true;
+}
+
+std::optional<uint32_t> SettingsStore::FindSection(std::string_view section) const {
+    // Files hold a handful of sections.
+    const std::string wanted = Folded(section);
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        if (Folded(sections_[i].name) == wanted) return static_cast<uint32_t>(i);
+    }
+    return std::nullopt;
+}
+
+uint32_t SettingsStore::SectionNumber(std::string_view section) {
+    if (const auto found = FindSection(section)) return *found;
+    sections_.push_back(Section{OneLine(section), {}});
+    return static_cast<uint32_t>(sections_.size() - 1);
 }
 
 const SettingsStore::Value* SettingsStore::Find(std::string_view section,
                                                 std::string_view name) const {
-    for (const auto& s : sections_) {
-        if (!EqualNoCase(s.name, section)) continue;
-        for (const auto& v : s.values) {
-            if (EqualNoCase(v.name, name)) return &v;
-        }
-    }
-    return nullptr;
+    const auto number = FindSection(section);
+    if (!number) return nullptr;
+    const auto& index = sections_[*number].index;
+    const auto found = index.find(Folded(name));
+    return found == index.end() ? nullptr : &values_[found->second];
 }
 
-SettingsStore::Value& SettingsStore::Slot(std::string_view section, std::string_view name) {
-    Section* target = nullptr;
-    for (auto& s : sections_) {
-        if (EqualNoCase(s.name, section)) target = &s;
+SettingsStore::Value& SettingsStore::Slot(uint32_t section, std::string_view name, bool* added) {
+    const auto [found, fresh] = sections_[section].index.try_emplace(Folded(name), values_.size());
+    if (fresh) values_.push_back(Value{section, OneLine(name), {}, false});
+    if (added) *added = fresh;
+    return values_[found->second];
+}
+
+void SettingsStore::Write(std::string_view section, std::string_view name, std::string utf8) {
+    bool added = false;
+    Value& v = Slot(SectionNumber(section), name, &added);
+    if (!added && v.utf8 == utf8) return;  // the store already says so: nothing to write
+    v.utf8 = std::move(utf8);
+    if (!v.changed) {
+        v.changed = true;
+        ++changes_;
     }
-    if (!target) target = &sections_.emplace_back(Section{std::string(section), {}});
-    for (auto& v : target->values) {
-        if (EqualNoCase(v.name, name)) return v;
-    }
-    return target->values.emplace_back(Value{OneLine(name), {}});
 }
 
 bool SettingsStore::Has(std::string_view section, std::string_view name) const {
@@ -128,12 +238,12 @@ std::string SettingsStore::ReadText(std::string_view section, std::string_view n
 }
 
 void SettingsStore::WriteInteger(std::string_view section, std::string_view name, int32_t value) {
-    Slot(section, name).utf8 = std::to_string(value);
+    Write(section, name, std::to_string(value));
 }
 
 void SettingsStore::WriteText(std::string_view section, std::string_view name,
                               std::string_view sjis) {
-    Slot(section, name).utf8 = OneLine(Cp932ToUtf8(sjis));
+    Write(section, name, OneLine(Cp932ToUtf8(sjis)));
 }
 
 }  // namespace tavrin

@@ -49,7 +49,7 @@ void ResetVariablesAtStart(TForm1& e) {
 
 void FormCreate(TForm1& e) {
     e.modes.QuitAtStart = false;
-    const SettingsStore store = e.settingsFile.Open();
+    const SettingsStore& store = e.settingsFile.Open();
     e.installation = ReadInstallationValues(store, e.paths.gameDir.string());
     if (e.installation.GameDir == "NULL") {
         StopAtStart(e, "先にセットアップを実行してください。", "Warning",
