@@ -1,6 +1,8 @@
 #include "screens/save_folder.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "resources/file_io.h"
@@ -82,10 +84,19 @@ SlotRead SaveFolder::ReadSlot(int slot) const {
     if (!path) return read;
     read.state = SlotState::Damaged;
     std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) return read;
-    const std::optional<Bytes> bytes = ReadWholeFile(*path);
-    if (!bytes) return read;
-    read.file = ParseSlotFile(*bytes);
+    // A file of another size is damaged whatever it holds: it is never read, however large.
+    if (!fs::is_regular_file(*path, ec) || fs::file_size(*path, ec) != kSlotFileSize || ec) {
+        return read;
+    }
+    try {
+        const std::optional<Bytes> bytes = ReadWholeFile(*path);
+        if (!bytes) return read;
+        read.file = ParseSlotFile(*bytes);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: %s: not enough memory to read it; not loaded\n",
+                     path->c_str());
+        read.file.reset();
+    }
     if (read.file) read.state = SlotState::Present;
     return read;
 }
@@ -144,9 +155,20 @@ bool SaveFolder::DeleteSlot(int slot) {
 std::optional<SystemData> SaveFolder::ReadSystemData() const {
     const std::optional<fs::path> path = FindFileNoCase(root_, kSystemDataName);
     if (!path) return std::nullopt;
-    const std::optional<Bytes> bytes = ReadWholeFile(*path);
-    if (!bytes) return std::nullopt;
-    return ParseSystemData(*bytes);
+    // Bytes past the last block are ignored, so they are not read either.
+    std::error_code ec;
+    const uint64_t size = fs::file_size(*path, ec);
+    if (ec) return std::nullopt;
+    try {
+        const std::optional<Bytes> bytes =
+            ReadFileRange(*path, 0, std::min<uint64_t>(size, kSystemDataSize));
+        if (!bytes) return std::nullopt;
+        return ParseSystemData(*bytes);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "tavrin: %s: not enough memory to read it; not loaded\n",
+                     path->c_str());
+        return std::nullopt;
+    }
 }
 
 bool SaveFolder::WriteSystemData(const SystemData& data) {

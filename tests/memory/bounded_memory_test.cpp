@@ -8,6 +8,7 @@
 #include "graphics/screen.h"
 #include "memory_ceiling.h"
 #include "resources/packed_picture.h"
+#include "screens/save_folder.h"
 #include "script/script_loader.h"
 #include "sound/channels.h"
 #include "sound/wady.h"
@@ -82,6 +83,8 @@ TEST(BoundedMemory, AnAllocationFailureLosesOnlyTheResource) {
         .Entry(ArchiveId::Bgm, "M01", *EncodeStepEntry(long_tone, {2, 44100}));
     TForm1& e = game.Start();
     SoundStart(e);
+    SaveFolder saves(game.ConfigDir() / "saves");
+    ASSERT_TRUE(saves.WriteSlot(1, SlotFile{}));
 
     const struct {
         const char* what;
@@ -110,6 +113,7 @@ TEST(BoundedMemory, AnAllocationFailureLosesOnlyTheResource) {
          "tavrin: music not played: "},
         {"script", [&] { return LoadScript(e, "long", ScriptTarget::Aux); },
          "tavrin: script LONG: "},
+        {"save", [&] { return saves.ReadSlot(1).state == SlotState::Present; }, "tavrin: "},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
@@ -129,6 +133,27 @@ TEST(BoundedMemory, AnAllocationFailureLosesOnlyTheResource) {
     EXPECT_TRUE(LoadPicture(e, "BIG", target));
     EXPECT_EQ(target, big);
     EXPECT_TRUE(LoadScript(e, "long", ScriptTarget::Aux));
+    EXPECT_EQ(saves.ReadSlot(1).state, SlotState::Present);
+}
+
+// A file in a slot's place or in the system data's that is far larger than those files are is
+// damaged or read in part: never read whole.
+TEST(BoundedMemory, OversizedSaveFilesAreNotReadWhole) {
+    testing::TempDir dir;
+    SaveFolder saves(dir.Path());
+    ASSERT_TRUE(saves.WriteSlot(1, SlotFile{}));
+    SystemData data;
+    data.readMarks[0] = 0x5A;
+    ASSERT_TRUE(saves.WriteSystemData(data));
+    for (const char* name : {"save/save01.dat", "save0.dat"}) {
+        std::filesystem::resize_file(dir.Path() / name, 512 * kMiB);  // sparse
+    }
+    MemoryCeiling ceiling(16 * kMiB);
+    EXPECT_NO_THROW(EXPECT_EQ(saves.ReadSlot(1).state, SlotState::Damaged));
+    std::optional<SystemData> read;
+    EXPECT_NO_THROW(read = saves.ReadSystemData());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->readMarks[0], 0x5A);
 }
 
 }  // namespace
