@@ -152,7 +152,7 @@ TEST(Select, BuildsTheBoxOverTheSceneAndWaits) {
     EXPECT_EQ(dump["choice"]["options"], (nlohmann::json{"東へ行く", "西へ行く"}));
     EXPECT_EQ(dump["choice"]["hover"], 0);
     // The picture under the box is kept for when the choice is gone.
-    EXPECT_TRUE(linked::PrevFrameSurface(e) == testpics::DrawnBackground(800, 600));
+    EXPECT_TRUE(e.surfaces.PrevFrameSurface == testpics::DrawnBackground(800, 600));
     // The script waits for the player.
     g.game.RunUntil(2000);
     EXPECT_EQ(e.modes.ChoiceMode, 1);
@@ -257,7 +257,7 @@ TEST(Select, AHoveredOptionMatchesTheGoldenPicture) {
     EXPECT_EQ(e.choice.hover, 1);
     ExpectScreenMatchesGolden(e.platform.PaintBox(), "choice_box_hovered");
     g.Move(10, 10);
-    EXPECT_TRUE(e.platform.PaintBox() == linked::FrameSurface(e));
+    EXPECT_TRUE(e.platform.PaintBox() == e.surfaces.FrameSurface);
 }
 
 TEST(Select, BreakOnSelectStopsAutoModeWhenAChoiceComes) {
@@ -365,8 +365,8 @@ class ClickMap : public ::testing::Test {
         e = &g.Start(
             "*clickmap room\n{\n!V001=1\n{\n!V001=2\n{(V002=0)本を読む\n!V001=3\n{(V002=1)\n}\n",
             [](TForm1& e) {
-                linked::PartsSheet(e).Resize(800, 600);
-                linked::PartsSheet(e).Fill(0, 0, 255);
+                e.surfaces.PartsSheet.Resize(800, 600);
+                e.surfaces.PartsSheet.Fill(0, 0, 255);
             });
     }
     PlayGame g;
@@ -385,7 +385,7 @@ TEST_F(ClickMap, ReadsTheMapAndTheGroupLabelsReplacingMapLabels) {
 }
 
 TEST_F(ClickMap, HoverShowsPartsPicturesAndLabelsAndPutsTheSceneBack) {
-    const Surface& frame = linked::FrameSurface(*e);
+    const Surface& frame = e->surfaces.FrameSurface;
     Surface& pb = e->platform.PaintBox();
     g.Move(150, 200);
     EXPECT_EQ(e->choice.hover, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/frame_loop.h"
+#include "sound/channels.h"
 #include "test_game.h"
 
 namespace tavrin {
@@ -38,7 +39,7 @@ TEST(FrameLoop, AutoCountdownNeverRunsOutWhileTheVoicePlays) {
 // A game whose script waits for a click at once, so that the frame loop alone is watched.
 struct WaitingGame {
     WaitingGame(std::string_view script = "*sleep 0\n!V001=1\n") {
-        game.Script("main", script);
+        game.Script("main", script).Entry(ArchiveId::Wav1, "V_LONG", testing::TestVoice(5000));
         e = &game.Start();
         game.IdleRounds(1);
     }
@@ -62,7 +63,7 @@ TEST(FrameLoop, AutoModePacesRoundsByItsLevel) {
     const uint32_t t0 = w.game.Platform().TickCount();
     w.game.IdleRounds(1);  // a step ran: 15 + 5 * 2 ms
     EXPECT_EQ(w.game.Platform().TickCount(), t0 + 25);
-    w.e->modes.WaitKind = 1;  // no step: the ordinary round
+    w.e->modes.WaitKind = kWaitNewPage;  // no step: the ordinary round
     w.game.IdleRounds(1);
     EXPECT_EQ(w.game.Platform().TickCount(), t0 + 25 + kIdleRoundMs);
 }
@@ -82,7 +83,7 @@ TEST(FrameLoop, NothingAdvancesWhileTheBacklogIsOpen) {
     WaitingGame w("!V001=1\n");
     w.e->modes.BacklogOpen = true;
     w.e->frame.WaitCountdown = 3;
-    w.e->modes.WaitKind = 1;
+    w.e->modes.WaitKind = kWaitNewPage;
     w.e->vars.S[26] = 1;
     w.e->frame.AutoCountdown = 2;
     w.game.RunUntil(2000);
@@ -92,25 +93,26 @@ TEST(FrameLoop, NothingAdvancesWhileTheBacklogIsOpen) {
     EXPECT_EQ(w.e->modes.WaitKind, 1);
 }
 
-int newPages;
-bool voicePlaying;
-
-void CountNewPage(TForm1&) {
-    ++newPages;
+// NewPage empties the page: a page with characters on it shows whether a wait ended with one.
+void FillPage(TForm1& e) {
+    e.text.page.charactersOnPage = 7;
 }
-bool FakeVoice(TForm1&) {
-    return voicePlaying;
+bool PageTurned(const TForm1& e) {
+    return e.text.page.charactersOnPage == 0;
+}
+
+void StartLongVoice(WaitingGame& w) {
+    ASSERT_EQ(PlayByName(*w.e, "V_LONG"), 0);
+    ASSERT_TRUE(VoicePlaying(*w.e));
 }
 
 TEST(FrameLoop, AutoModeEndsAPageWaitWhenItsCountdownRunsOut) {
     for (const bool voice : {false, true}) {
         WaitingGame w;
-        newPages = 0;
-        voicePlaying = voice;
-        w.e->hooks.NewPage = &CountNewPage;
-        w.e->hooks.VoicePlaying = &FakeVoice;
-        w.e->modes.MessageWindowState = 1;
-        w.e->modes.WaitKind = 1;
+        if (voice) StartLongVoice(w);
+        FillPage(*w.e);
+        w.e->modes.MessageWindowState = kWindowOpen;
+        w.e->modes.WaitKind = kWaitNewPage;
         w.e->vars.S[26] = 1;
         w.e->frame.AutoCountdown = AutoWaitTicks(0, 1);
         const uint32_t start = w.game.Platform().TickCount();
@@ -119,21 +121,20 @@ TEST(FrameLoop, AutoModeEndsAPageWaitWhenItsCountdownRunsOut) {
         w.game.RunUntil(start + 7 * kTimerPeriodMs);
         // While the voice plays the wait goes on.
         EXPECT_EQ(w.e->modes.WaitKind, voice ? 1 : 0);
-        EXPECT_EQ(newPages, voice ? 0 : 1);
+        EXPECT_EQ(PageTurned(*w.e), !voice);
     }
 }
 
 TEST(FrameLoop, ASpeakersPageEndsWhenTheirVoiceStops) {
     WaitingGame w;
-    voicePlaying = true;
-    w.e->hooks.VoicePlaying = &FakeVoice;
-    w.e->modes.WaitKind = 2;
+    StartLongVoice(w);
+    w.e->modes.WaitKind = kWaitSamePage;
     w.e->frame.HiddenText = 2;
     w.e->frame.VoiceWait = true;
     w.game.RunUntil(1000);
     EXPECT_EQ(w.e->modes.WaitKind, 2);
     EXPECT_TRUE(w.e->frame.VoiceWait);
-    voicePlaying = false;
+    StopVoice(*w.e);
     w.game.RunUntil(1100);
     EXPECT_EQ(w.e->modes.WaitKind, 0);
     EXPECT_FALSE(w.e->frame.VoiceWait);
@@ -141,18 +142,20 @@ TEST(FrameLoop, ASpeakersPageEndsWhenTheirVoiceStops) {
 
 TEST(FrameLoop, SkippingPassesEveryPageStop) {
     const struct {
-        int waitKind;
-        int newPages;
-    } cases[] = {{1, 1}, {2, 0}, {4, 1}, {5, 1}};
+        WaitKindValue waitKind;
+        bool newPage;
+    } cases[] = {{kWaitNewPage, true},
+                 {kWaitSamePage, false},
+                 {kWaitNewPageKeepVoice, true},
+                 {kWaitNewPageNoMark, true}};
     for (const auto& c : cases) {
         WaitingGame w("!V001=1\n");
-        newPages = 0;
-        w.e->hooks.NewPage = &CountNewPage;
-        w.e->modes.SkipState = 1;
+        FillPage(*w.e);
+        w.e->modes.SkipState = kSkipUnreadStops;
         w.e->modes.WaitKind = c.waitKind;
         w.game.IdleRounds(1);
         EXPECT_EQ(w.e->modes.WaitKind, 0) << c.waitKind;
-        EXPECT_EQ(newPages, c.newPages) << c.waitKind;
+        EXPECT_EQ(PageTurned(*w.e), c.newPage) << c.waitKind;
         EXPECT_EQ(w.e->vars.V[1], 1) << c.waitKind;  // and the script ran in the same round
     }
 }

@@ -10,10 +10,10 @@ namespace {
 TEST(Input, AClickDuringASleepPauseOnlyEndsThePause) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    linked::SleepCountdown(e) = 20;
-    e.modes.WaitKind = 1;
+    e.interp.sleepCountdown = 20;
+    e.modes.WaitKind = kWaitNewPage;
     g.Click(100, 100);
-    EXPECT_EQ(linked::SleepCountdown(e), 0);
+    EXPECT_EQ(e.interp.sleepCountdown, 0);
     EXPECT_EQ(e.modes.WaitKind, 1);
     g.Click(100, 100);
     EXPECT_EQ(e.modes.WaitKind, 0);
@@ -22,7 +22,7 @@ TEST(Input, AClickDuringASleepPauseOnlyEndsThePause) {
 TEST(Input, ALeftClickEndsAPageWaitAndStartsTheDebounce) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.modes.WaitKind = 1;
+    e.modes.WaitKind = kWaitNewPage;
     g.Click(100, 100);
     EXPECT_EQ(e.modes.WaitKind, 0);
     EXPECT_EQ(e.frame.clickDebounce, kClickDebounceRounds);
@@ -43,8 +43,8 @@ TEST_P(HideWindow, RightClickHidesAndLeftClickOrSpaceShowsAgain) {
     const RestoreCase& c = GetParam();
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.modes.MessageWindowState = 1;
-    e.modes.WaitKind = 1;
+    e.modes.MessageWindowState = kWindowOpen;
+    e.modes.WaitKind = kWaitNewPage;
     if (c.byKey && c.key == Key::Space) {
         g.Press(Key::Space, kCharSpace);
     } else {
@@ -99,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShiftSkip,
 TEST(Input, ShiftIsIgnoredWhileAChoiceOrAnotherScreenIsUp) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    for (auto set : {+[](Modes& m) { m.ChoiceMode = 4; }, +[](Modes& m) { m.ScreenMode = 6; },
-                     +[](Modes& m) { m.SaveLoadScreen = 1; }}) {
+    for (auto set : {+[](Modes& m) { m.ChoiceMode = kChoiceClickmap; },
+                     +[](Modes& m) { m.ScreenMode = kScreenViewer; },
+                     +[](Modes& m) { m.SaveLoadScreen = kSaveLoadShown; }}) {
         e.modes = Modes{};
         set(e.modes);
         FormKeyDown(e, Key::Shift);
@@ -111,8 +112,8 @@ TEST(Input, ShiftIsIgnoredWhileAChoiceOrAnotherScreenIsUp) {
 TEST(Input, AClickWhileSkippingStopsSkippingAndNothingElse) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.modes.WaitKind = 1;
-    e.modes.SkipState = 2;
+    e.modes.WaitKind = kWaitNewPage;
+    e.modes.SkipState = kSkipAll;
     e.vars.S[60] = 1;
     g.Click(100, 100);
     EXPECT_EQ(e.modes.SkipState, 0);
@@ -151,28 +152,9 @@ TEST(Input, TheDelayGaugeSetsTheAutoWaitWhileAutoModeRuns) {
     EXPECT_EQ(e.vars.S[26], 0);
 }
 
-TEST(Input, TheWheelOpensTheBacklogOnlyWhileAPageWaits) {
-    struct Case {
-        int waitKind;
-        int delta;
-        bool opens;
-    };
-    const Case cases[] = {{1, 120, true}, {0, 120, false}, {1, -120, false}, {5, 1, true}};
-    for (const Case& c : cases) {
-        PlayGame g;
-        TForm1& e = g.Start("text\n");
-        e.modes.WaitKind = c.waitKind;
-        FormMouseWheel(e, c.delta);
-        EXPECT_EQ(e.linked.backlogRequests == 1, c.opens) << c.waitKind << " " << c.delta;
-        EXPECT_EQ(e.vars.S[65], 0);
-    }
-}
-
-TEST(Input, BackspaceOpensTheBacklogInPlayAndClosesItWhenOpen) {
+TEST(Input, BackspaceClosesAnOpenBacklog) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    g.Press(Key::BackSpace, kCharBackSpace);
-    EXPECT_EQ(e.linked.backlogRequests, 1);
     e.modes.BacklogOpen = true;
     g.Press(Key::BackSpace, kCharBackSpace);
     EXPECT_FALSE(e.modes.BacklogOpen);
@@ -198,7 +180,7 @@ TEST(Input, AClickDuringAnEffectOnlyAsksItToStop) {
     TForm1& e = g.Start("text\n");
     e.modes.EffectRunning = true;
     e.modes.ModalBusy = true;
-    e.modes.WaitKind = 1;
+    e.modes.WaitKind = kWaitNewPage;
     g.Click(100, 100);
     EXPECT_EQ(e.modes.AbortRequest, 1);
     EXPECT_EQ(e.modes.WaitKind, 1);

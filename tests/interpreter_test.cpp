@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "graphics/screen.h"
 #include "script/interpreter.h"
 #include "shell/state_dump.h"
 #include "test_game.h"
+#include "test_pictures.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -269,7 +271,7 @@ TEST(Interpreter, MarkStopsSkippingAtUnreadTextWhenSeenIsOn) {
         game.Script("main", "*mark 5\n*sleep 0\n*mark 6\n*sleep 0\n");
         TForm1& e = StartStepping(game);
         e.vars.SetReadMark(5);
-        e.modes.SkipState = 2;
+        e.modes.SkipState = kSkipAll;
         e.vars.S[60] = 1;
         ScriptStep(e);
         EXPECT_TRUE(e.interp.alreadyRead);
@@ -338,15 +340,13 @@ TEST(Interpreter, EndAndExitHandBackAReplay) {
     TestGame game;
     game.Script("main", "*end\n*exit\n*end\n");
     TForm1& e = StartStepping(game);
-    static int replaysEnded;
-    replaysEnded = 0;
-    e.hooks.EndReplay = [](TForm1&) { ++replaysEnded; };
     ScriptStep(e);  // not replaying: nothing
-    EXPECT_EQ(replaysEnded, 0);
-    e.interp.ReplayFlag = true;
-    ScriptStep(e);
-    ScriptStep(e);
-    EXPECT_EQ(replaysEnded, 2);
+    EXPECT_FALSE(e.interp.ReplayFlag);
+    for (int i = 0; i < 2; ++i) {
+        e.interp.ReplayFlag = true;
+        ScriptStep(e);
+        EXPECT_FALSE(e.interp.ReplayFlag) << i;
+    }
 }
 
 TEST(Interpreter, ACloseAskedDuringATransitionIsAskedAgainAfterIt) {
@@ -386,18 +386,38 @@ TEST(Interpreter, ExitgameClosesThroughTheCloseQuery) {
     }
 }
 
-TEST(Interpreter, ChoicesStopSkippingBeforeTheyAreBuilt) {
+TEST(Interpreter, CommandsThatNeedThePlayerStopSkippingAsTheSettingSays) {
+    // With "BreakonSelect" off only the forced stops end skipping.
+    const struct {
+        const char* command;
+        bool stops;
+    } cases[] = {{"*save", false}, {"*subtitle", false}, {"*break", true}, {"*roll x", true}};
+    for (const auto& c : cases) {
+        TestGame game;
+        game.Setting("BreakonSelect", "0");
+        game.Script("main", std::string(c.command) + "\n");
+        TForm1& e = StartStepping(game);
+        e.modes.SkipState = kSkipAll;
+        ScriptStep(e);
+        EXPECT_EQ(e.modes.SkipState == kSkipOff, c.stops) << c.command;
+    }
+}
+
+TEST(Interpreter, FastSkipRebuildsTheSceneBeforeAChoiceIsShown) {
     TestGame game;
-    game.Script("main", "*select\n*save\n*break\n*gra B01\n");
+    game.Picture("A01", testpics::Solid(800, 600, 200, 0, 0))
+        .Picture("A02", testpics::Solid(800, 600, 0, 0, 200))
+        .Script("main", "*gra A01\n*gra A02\n*select\n1.one\n2.two\n*end\n");
     TForm1& e = StartStepping(game);
-    static std::string calls;
-    calls.clear();
-    e.hooks.StopSkipAndAuto = [](TForm1&, bool forced) { calls += forced ? "F" : "u"; };
-    e.hooks.RestorePictures = [](TForm1&) { calls += "R"; };
-    e.modes.SkipState = 3;
-    for (int i = 0; i < 4; ++i) ScriptStep(e);
-    // The choice restores the pictures once more when skipping has not stopped.
-    EXPECT_EQ(calls, "RuRuF");
+    e.modes.MessageWindowState = kWindowOpen;  // a page of text was read before the choice
+    e.modes.SkipState = kSkipFast;
+    for (int i = 0; i < 3 && e.modes.ChoiceMode == kChoiceNone; ++i) ScriptStep(e);
+    ASSERT_EQ(e.modes.ChoiceMode, kChoiceWindow);
+    EXPECT_EQ(e.surfaces.PictureNameSlots[kSlotBackground], "A02");
+    // The choice is drawn over the picture the names say, not over the one before the skip.
+    EXPECT_TRUE(e.surfaces.BgSurface == testpics::Solid(800, 600, 0, 0, 200));
+    EXPECT_EQ(e.surfaces.SceneSurface.Row(0)[2], 200);
+    EXPECT_EQ(e.surfaces.PrevFrameSurface.Row(0)[2], 200);  // what the choice is drawn over
 }
 
 TEST(Interpreter, ShakeAndJoltPutTheWindowBack) {

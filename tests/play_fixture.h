@@ -54,12 +54,12 @@ struct PlayGame {
             .Picture("sys_sw2", ButtonPicture(kWideButton));
         TForm1& e = game.Start();
         if (before) before(e);
-        linked::FrameSurface(e) = testpics::DrawnBackground(800, 600);
-        while (e.modes.ChoiceMode == 0 && !P().Closed() && P().TickCount() < 100) {
+        e.surfaces.FrameSurface = testpics::DrawnBackground(800, 600);
+        while (e.modes.ChoiceMode == kChoiceNone && !P().Closed() && P().TickCount() < 100) {
             if (!P().DispatchOneEvent()) ApplicationIdle(e);
         }
         const int mode = e.modes.ChoiceMode;
-        if (mode == 0 || mode == 4) e.platform.PaintBox() = linked::FrameSurface(e);
+        if (mode == 0 || mode == 4) e.platform.PaintBox() = e.surfaces.FrameSurface;
         return e;
     }
 

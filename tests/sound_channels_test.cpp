@@ -111,7 +111,7 @@ TEST(SoundChannels, VoiceSettingAndSkippingSilenceVoicesButNotEffects) {
         SoundGame g;
         TForm1& e = *g.e;
         e.settings.Wave = c.wave;
-        e.modes.SkipState = c.skip;
+        e.modes.SkipState = static_cast<SkipStateValue>(c.skip);
         SystemSoundPlay(e, "V_LONG");
         PlayEffect(e, "SE_A");
         EXPECT_EQ(VoicePlaying(e), c.voice) << c.what;

@@ -79,7 +79,7 @@ TEST(SoundLinks, AClickCutsTheVoiceWhenTheSettingThePageAndTheDebounceSaySo) {
         TForm1& e = *g.e;
         ASSERT_TRUE(VoicePlaying(e));
         e.settings.CVABORT = c.cvabort;
-        e.modes.WaitKind = c.waitKind;
+        e.modes.WaitKind = static_cast<WaitKindValue>(c.waitKind);
         e.frame.clickDebounce = c.debounce;
         e.modes.EffectRunning = c.effect;
         e.modes.ModalBusy = c.effect;

@@ -84,10 +84,10 @@ TEST_P(ConfirmAnswer, OnlyALeftOrMiddleClickOnYesRunsTheAction) {
     EXPECT_EQ(e.script.lastLoadedName == "MAIN2", c.returnsToTitle);
     if (c.returnsToTitle) {
         // The return to the title closes the message window: the scene shows without it.
-        EXPECT_TRUE(linked::FrameSurface(e) == e.surfaces.SceneSurface);
+        EXPECT_TRUE(e.surfaces.FrameSurface == e.surfaces.SceneSurface);
         EXPECT_EQ(e.modes.MessageWindowState, 0);
     } else {
-        EXPECT_TRUE(linked::FrameSurface(e) == before);
+        EXPECT_TRUE(e.surfaces.FrameSurface == before);
         EXPECT_TRUE(e.platform.PaintBox() == before);
     }
 }
@@ -151,7 +151,7 @@ TEST_P(ToolbarEnabling, FollowsS000AndTheSaveLoadScreen) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
     e.vars.S[0] = c.s0;
-    e.modes.SaveLoadScreen = c.saveLoadScreen;
+    e.modes.SaveLoadScreen = static_cast<SaveLoadScreenValue>(c.saveLoadScreen);
     RefreshToolbar(e);
     ToolbarModel shown = g.P().Toolbar();
     EXPECT_EQ(FindToolbarControl(shown, "SpeedButton3")->enabled, c.save);
@@ -232,7 +232,7 @@ TEST(StopSkipAndAuto, TheMenuButtonStopsSkipAndAutoEvenWithBreakOnSelectOff) {
     g.game.Setting("BreakonSelect", "0");
     TForm1& e = g.Start("text\n");
     e.vars.S[26] = 4;
-    e.modes.SkipState = 2;
+    e.modes.SkipState = kSkipAll;
     StopSkipAndAuto(e, false);
     EXPECT_EQ(e.vars.S[26], 4);
     EXPECT_EQ(e.modes.SkipState, 2);
@@ -321,7 +321,7 @@ TEST(Toolbar, TheTrackBarSetsTheAutoWaitFromTheInputScript) {
 TEST(PopupMenu, ReturnToTitleAsksAndOnYesLoadsMain2) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.modes.WaitKind = 1;
+    e.modes.WaitKind = kWaitNewPage;
     e.vars.S[151] = 2;
     e.vars.S[153] = 5;
     ToolbarClick(e, "N6");

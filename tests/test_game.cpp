@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 
 #include "resources/packed_picture.h"
 #include "resources/script_codec.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
+#include "sound/wady_encoder.h"
 #include "text/sjis.h"
 
 namespace tavrin::testing {
@@ -111,6 +114,15 @@ SettingsStore TestGame::StoredSettings() const {
     SettingsStore store;
     store.Load(GamePaths().settingsFile);
     return store;
+}
+
+Bytes TestVoice(uint32_t ms) {
+    constexpr uint32_t kRate = 8000;
+    std::vector<int16_t> s(size_t{kRate} * ms / 1000);
+    for (size_t t = 0; t < s.size(); ++t) {
+        s[t] = static_cast<int16_t>(6000 * std::sin(2 * std::numbers::pi * 440 * t / kRate));
+    }
+    return *EncodeRampEntry(s, {1, kRate});
 }
 
 }  // namespace tavrin::testing

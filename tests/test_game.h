@@ -80,6 +80,9 @@ class TestGame {
     std::unique_ptr<EngineEventSink> sink_;
 };
 
+// A WADY voice entry: a 440 Hz tone of the given length.
+Bytes TestVoice(uint32_t ms);
+
 // Writes bytes to a file, creating its folder; fails the test on error.
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 

@@ -11,6 +11,13 @@
 namespace tavrin::testpics {
 
 // A sky gradient over a floor, with a few flat shapes: a drawn background.
+// One colour all over (blue, green, red bytes as the surfaces hold them).
+inline Surface Solid(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+    Surface s(width, height);
+    s.Fill(b, g, r);
+    return s;
+}
+
 inline Surface DrawnBackground(int width, int height) {
     Surface s(width, height);
     for (int y = 0; y < height; ++y) {

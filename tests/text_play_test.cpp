@@ -69,7 +69,7 @@ struct TextGame {
     }
     // Runs until the script waits for a click (or ms passes).
     void RunToWait(uint32_t ms) {
-        while (E().modes.WaitKind == 0 && game.Platform().TickCount() < ms)
+        while (E().modes.WaitKind == kWaitNone && game.Platform().TickCount() < ms)
             game.RunUntil(game.Platform().TickCount() + 30);
     }
     const Surface& Screen() { return E().platform.PaintBox(); }

@@ -45,7 +45,7 @@ TEST(TitleEffects, SubtitleFadesInCentredTexts) {
 
     Effects fx;
     fx.paint.Fill(90, 90, 90);
-    fx.modes.MessageWindowState = 1;
+    fx.modes.MessageWindowState = kWindowOpen;
     SubtitleCommand(fx.c, Sjis("第一章,はじまり"));
     // 300 ms ahead, 64 frames of 20 ms per text, then 1.5 s.
     EXPECT_EQ(fx.clock.now, 300u + 2 * 64 * 20 + 1500);

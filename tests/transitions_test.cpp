@@ -84,9 +84,9 @@ TEST_F(Transitions, PacingOnTheVirtualClock) {
     EXPECT_EQ(Timed(17), 8u * 50);
 
     // Cuts whatever the number while skipping or with GMode set.
-    E().modes.SkipState = 1;
+    E().modes.SkipState = kSkipUnreadStops;
     EXPECT_EQ(Timed(9), 0u);
-    E().modes.SkipState = 0;
+    E().modes.SkipState = kSkipOff;
     E().settings.GMode = 1;
     EXPECT_EQ(Timed(12), 0u);
 }

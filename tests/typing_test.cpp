@@ -99,7 +99,7 @@ TEST(Typing, InlineTagsAndInsertions) {
         ty.vars.SetStringSlot(1, Sjis("花子"));
         ty.glossary.entries = {{Sjis("無"), ""}, {Sjis("魔導書"), Sjis("古い本")}};
         ty.glossary.index[5] = 1;
-        ty.modes.MessageWindowState = 1;  // an open window: no page clearing at the start
+        ty.modes.MessageWindowState = kWindowOpen;  // an open window: no page clearing at the start
         ty.Type(c.line);
         EXPECT_EQ(ty.Row(1), Cp932ToUtf8(Sjis(c.row1))) << c.name;
         for (auto [column, colour] : c.colours) {
@@ -155,7 +155,7 @@ TEST(Typing, PacingOfCharactersAndPauses) {
     } pauses[] = {{"%", 0, 10}, {"%20", 0, 20}, {"%", 1, 0}, {"%20", 3, 0}, {"[wait 9]", 2, 0}};
     for (const Pause& p : pauses) {
         Typing ty;
-        ty.modes.SkipState = p.skip;
+        ty.modes.SkipState = static_cast<SkipStateValue>(p.skip);
         const std::string line = Sjis(p.line);
         int position = 0;
         bool needNext = false;
@@ -232,7 +232,7 @@ TEST(Typing, RubySitsAboveItsText) {
         Typing ty;
         ty.vars.S[150] = c.fullScreen;
         ty.t.page.pageBlank = false;
-        ty.modes.MessageWindowState = 1;
+        ty.modes.MessageWindowState = kWindowOpen;
         const Surface before = ty.frame;
         ty.Type(c.line);
         // Find the ruby's ink: white pixels in the band above the text row.
@@ -351,7 +351,7 @@ TEST(Typing, WindowOpensClosesAndFades) {
     EXPECT_FALSE(ty.modes.ModalBusy);
     // While skipping it vanishes at once.
     OpenWindow(c);
-    ty.modes.SkipState = 1;
+    ty.modes.SkipState = kSkipUnreadStops;
     clock.now = 0;
     CloseWindow(c);
     EXPECT_EQ(clock.now, 0u);
@@ -360,7 +360,7 @@ TEST(Typing, WindowOpensClosesAndFades) {
 
 TEST(Typing, QuickButtonHoverAndPress) {
     Typing ty;
-    ty.modes.MessageWindowState = 1;
+    ty.modes.MessageWindowState = kWindowOpen;
     ty.t.quick.sheet.Resize(184, 110);
     QuickButtonHover(ty.c, 770, 470, 0, false, false);  // backlog button
     EXPECT_EQ(ty.vars.S[65], 2);
@@ -393,7 +393,7 @@ TEST(Typing, DateShowsMonthAndDay) {
     Typing ty;
     ty.vars.V[100] = 1224;
     ty.vars.S[4] = 1;
-    ty.modes.MessageWindowState = 1;
+    ty.modes.MessageWindowState = kWindowOpen;
     ComposeWindow(ty.c);
     const Surface withDate = ty.frame;
     ty.frame = ty.scene;

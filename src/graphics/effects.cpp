@@ -6,11 +6,11 @@
 
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
-#include "graphics/screen_hooks.h"
 #include "graphics/transitions.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
-#include "graphics/screen_hooks.h"
+#include "extras/viewer.h"
 #include "graphics/transitions.h"
 #include "resources/picture_loader.h"
+#include "screens/toolbar.h"
+#include "script/expression.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -155,9 +158,9 @@ void UpdateScreen(TForm1& e, int transition) {
     if (S(e, 55) == 2) {
         CopySurface(s.SceneSurface, s.PrevFrameSurface);
         CopySurface(s.SceneSurface, e.platform.PaintBox());
-        e.modes.MessageWindowState = 0;
+        e.modes.MessageWindowState = kWindowClosed;
         S(e, 55) = 1;
-    } else if (e.modes.MessageWindowState == 2) {
+    } else if (e.modes.MessageWindowState == kWindowOpenStale) {
         CopySurface(s.SceneSurface, s.PrevFrameSurface);
     } else {
         CopySurface(s.FrameSurface, s.PrevFrameSurface);
@@ -166,12 +169,12 @@ void UpdateScreen(TForm1& e, int transition) {
     SceneFilter(e);
     ComposeFrame(e);
     RunTransition(e, transition);
-    if (e.modes.MessageWindowState == 2) RestoreWindowOntoFrame(e);
+    if (e.modes.MessageWindowState == kWindowOpenStale) RestoreWindowOntoFrame(e);
 }
 
 void PaintScreen(TForm1& e) {
     const Surfaces& s = e.surfaces;
-    CopySurface(e.modes.MessageWindowState == 2 ? s.SceneSurface : s.FrameSurface,
+    CopySurface(e.modes.MessageWindowState == kWindowOpenStale ? s.SceneSurface : s.FrameSurface,
                 e.platform.PaintBox());
     e.platform.Refresh();
 }
@@ -250,9 +253,9 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
     const std::string slot = SlotName(a.name);
     const char kind = upper[0];
     if (kind == 'A') {
-        MarkCgSeenIfListed(e, upper);
+        MarkCgSeen(e, upper);
         s.PictureNameSlots[kSlotBackground] = slot;
-        if (e.modes.SkipState == 3) return;
+        if (e.modes.SkipState == kSkipFast) return;
         if (LoadPicture(e, a.name, s.BgSurface) && update) {
             S(e, 23) = 0;
             UpdateScreen(e, a.transition);
@@ -417,7 +420,7 @@ void PtsetCommand(TForm1& e, std::string_view argument) {
     const auto fields = SplitCommas(text);
     int v[6] = {};
     for (size_t i = 0; i < 6 && i < fields.size(); ++i)
-        v[i] = EvaluatePictureExpression(e, fields[i]);
+        v[i] = EvalExpression(fields[i], e.vars, e.rng);
     // The parts sheets' transparent colour: red 0, green 255, blue 255.
     CopyRectKeyed(e.surfaces.PartsSheet, v[0], v[1], v[2] - v[0], v[3] - v[1],
                   e.platform.PaintBox(), v[4], v[5], 255, 255, 0);
@@ -498,17 +501,20 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
         CopyRect(picture, plan.startX + plan.dx * offset, plan.startY + plan.dy * offset, 800, 600,
                  target, 0, 0);
     };
-    m.ScreenMode = 7;
-    LockToolbarForScroll(e, true);
+    m.ScreenMode = kScreenPictureScroll;
+    // The tool bar stays off while the picture scrolls: a save or a menu in the middle of it
+    // would find a half-drawn frame.
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
     CopySurface(s.FrameSurface, s.PrevFrameSurface);
     view(0, s.FrameSurface);
     RunTransition(e, transition);
     m.ModalBusy = true;
     m.EffectRunning = true;
-    m.AbortRequest = 0;
+    m.AbortRequest = kAbortNone;
     const uint32_t base = e.platform.TickCount();
     int offset = 0;
-    while (offset < plan.distance && m.AbortRequest == 0 && !e.platform.Closed()) {
+    while (offset < plan.distance && m.AbortRequest == kAbortNone && !e.platform.Closed()) {
         const uint32_t elapsed = e.platform.TickCount() - base;
         offset = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(plan.distance),
                                                      elapsed / static_cast<uint32_t>(period)));
@@ -523,8 +529,9 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
     e.platform.Refresh();
     m.ModalBusy = false;
     m.EffectRunning = false;
-    m.ScreenMode = 0;
-    LockToolbarForScroll(e, false);
+    m.ScreenMode = kScreenPlay;
+    e.system.ToolbarLock = false;
+    RefreshToolbar(e);
 }
 
 }  // namespace tavrin

@@ -7,8 +7,8 @@
 
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
-#include "graphics/screen_hooks.h"
 #include "shell/engine.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 
@@ -142,7 +142,7 @@ class Transition {
     void Run(int n);
 
   private:
-    bool Aborted() const { return e_.modes.AbortRequest != 0; }
+    bool Aborted() const { return e_.modes.AbortRequest != kAbortNone; }
     void Refresh() { e_.platform.Refresh(); }
     void Copy(int x, int y, int w, int h) { CopyRect(frame_, x, y, w, h, screen_, x, y); }
     void Show(const Surface& s) {
@@ -599,9 +599,9 @@ void RunTransition(TForm1& e, int n) {
     Modes& m = e.modes;
     m.ModalBusy = true;
     m.EffectRunning = true;
-    m.AbortRequest = 0;
+    m.AbortRequest = kAbortNone;
     e.vars.S[19] = 0;
-    if (n < 0 || e.settings.GMode != 0 || m.SkipState != 0) n = 0;
+    if (n < 0 || e.settings.GMode != 0 || m.SkipState != kSkipOff) n = 0;
     Transition(e).Run(n);
     if (e.vars.S[150] != 0) CopySurface(e.surfaces.FrameSurface, e.surfaces.PrevFrameSurface);
     RestoreTextFont(e);

@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
+#include "extras/recollection.h"
+#include "extras/selection_tree.h"
+#include "extras/viewer.h"
 #include "graphics/pixel_ops.h"
+#include "graphics/screen.h"
+#include "graphics/transitions.h"
+#include "screens/save_load.h"
 #include "screens/save_slots.h"
+#include "screens/settings_dialog.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
 #include "shell/engine.h"
-#include "shell/linked.h"
 #include "shell/startup.h"
+#include "sound/channels.h"
 #include "text/glyphs.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -90,7 +98,8 @@ bool AutoModeOn(const TForm1& e) {
 
 // The quick buttons show skip and auto mode only while the window shows on the play screen.
 bool QuickButtonsShown(const TForm1& e) {
-    return e.modes.MessageWindowState != 0 && e.vars.S[150] == 0 && e.modes.ScreenMode == 0;
+    return e.modes.MessageWindowState != kWindowClosed && e.vars.S[150] == 0 &&
+           e.modes.ScreenMode == kScreenPlay;
 }
 
 void SetVisible(TForm1& e, const char* name, bool on) {
@@ -99,19 +108,19 @@ void SetVisible(TForm1& e, const char* name, bool on) {
 
 void OpenSettings(TForm1& e) {
     StopSkipAndAuto(e, true);
-    linked::SystemSoundPlay(e, "SSE07");
+    SystemSoundPlay(e, "SSE07");
     e.modes.ModalBusy = true;
     e.script.enabled = false;
-    linked::RunSettingsDialog(e);
+    RunSettingsDialog(e);
     e.script.enabled = true;
     e.modes.ModalBusy = false;
 }
 
 // The save, load and organise buttons open their screen with its sound.
-void OpenSaveLoad(TForm1& e, const char* sound, int kind) {
+void OpenSaveLoad(TForm1& e, const char* sound, SaveLoadKind kind) {
     if (e.modes.EffectRunning) return;
-    linked::SystemSoundPlay(e, sound);
-    linked::OpenSaveLoadScreen(e, kind);
+    SystemSoundPlay(e, sound);
+    OpenSaveLoadScreen(e, kind);
 }
 
 void ButtonClick(TForm1& e, std::string_view name) {
@@ -123,11 +132,11 @@ void ButtonClick(TForm1& e, std::string_view name) {
     } else if (name == "SpeedButton2") {
         if (!m.ModalBusy) OpenSettings(e);
     } else if (name == "SpeedButton3") {
-        OpenSaveLoad(e, "SSE05", 1);
+        OpenSaveLoad(e, "SSE05", SaveLoadKind::Save);
     } else if (name == "SpeedButton4") {
-        OpenSaveLoad(e, "SSE06", 2);
+        OpenSaveLoad(e, "SSE06", SaveLoadKind::Load);
     } else if (name == "SpeedButton5") {
-        OpenSaveLoad(e, "SSE11", 3);
+        OpenSaveLoad(e, "SSE11", SaveLoadKind::Organise);
     } else if (name == "SpeedButton7") {
         ToggleAutoMode(e);
     } else if (name == "SpeedButton6") {
@@ -137,8 +146,8 @@ void ButtonClick(TForm1& e, std::string_view name) {
 
 // Stops what a scene replay plays before the replay moves on or ends.
 void StopReplaySounds(TForm1& e) {
-    linked::StopVoice(e);
-    linked::StopLoopSound(e);
+    StopVoice(e);
+    StopLoopSound(e);
 }
 
 void MenuItemClick(TForm1& e, std::string_view name) {
@@ -152,10 +161,10 @@ void MenuItemClick(TForm1& e, std::string_view name) {
         if (FormCloseQuery(e)) e.platform.RequestClose();
     } else if (name == "N1") {
         StopReplaySounds(e);
-        linked::NextRecollectionScene(e);
+        NextRecollectionScene(e);
     } else if (name == "N2") {
         StopReplaySounds(e);
-        linked::EndReplay(e);
+        EndReplay(e);
     }
 }
 
@@ -196,7 +205,7 @@ bool ConfirmYesAt(int x, int y) {
 void AskConfirm(TForm1& e, std::string_view questionSjis, int action) {
     SystemState& s = e.system;
     if (e.modes.PendingAction != 0) return;
-    Surface& frame = linked::FrameSurface(e);
+    Surface& frame = e.surfaces.FrameSurface;
     s.confirmSaved = StripOf(frame, kConfirmTop, kConfirmHeight);
     s.confirmShown = s.confirmSaved;
     s.ToolbarLock = true;
@@ -231,7 +240,7 @@ void ConfirmHover(TForm1& e, int x, int y) {
 
 void ConfirmClick(TForm1& e, MouseButton button) {
     SystemState& s = e.system;
-    DrawStrip(s.confirmSaved, linked::FrameSurface(e), kConfirmTop);
+    DrawStrip(s.confirmSaved, e.surfaces.FrameSurface, kConfirmTop);
     DrawStrip(s.confirmSaved, e.platform.PaintBox(), kConfirmTop);
     s.confirmSaved.Clear();
     s.confirmShown.Clear();
@@ -250,7 +259,7 @@ void ConfirmClick(TForm1& e, MouseButton button) {
                 break;
             case kActionOverwriteSlot:
                 e.modes.PendingAction = 0;
-                linked::SaveIntoHoveredSlot(e);
+                SaveIntoHoveredSlot(e);
                 break;
             default:
                 break;
@@ -279,17 +288,16 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
         DrawStrip(work, pb, kNoticeTop);
         e.platform.Refresh();
     };
-    linked::ResetWaitPeriod(e);
-    for (int v = 0; v < 256;
-         v += kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
+    ResetPeriod(e);
+    for (int v = 0; v < 256; v += kNoticeFadeStepLevel * WaitPeriod(e, kNoticeFadePeriodMs)) {
         showLevel(v);
     }
     DrawStrip(banner, pb, kNoticeTop);
     e.platform.Refresh();
     e.platform.Sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
-    linked::ResetWaitPeriod(e);
+    ResetPeriod(e);
     for (int v = kNoticeFadeOutStart; v >= 0;
-         v -= kNoticeFadeStepLevel * linked::WaitPeriod(e, kNoticeFadePeriodMs)) {
+         v -= kNoticeFadeStepLevel * WaitPeriod(e, kNoticeFadePeriodMs)) {
         showLevel(v);
     }
     DrawStrip(backup, pb, kNoticeTop);
@@ -302,30 +310,32 @@ void LeaveSkipMode(TForm1& e) {
     e.vars.S[60] = 0;
     e.vars.S[61] = 0;
     if (QuickButtonsShown(e)) {
-        if (e.modes.SkipState > 2) {
-            linked::RestorePictures(e);
-            linked::UpdateScreen(e, 0);
+        if (e.modes.SkipState > kSkipAll) {
+            RestorePictures(e);
+            UpdateScreen(e, 0);
         }
-        linked::RedrawQuickButtons(e);
+        RedrawQuickButtons(e);
     }
-    e.modes.SkipState = 0;
+    e.modes.SkipState = kSkipOff;
 }
 
 void StopSkipAndAuto(TForm1& e, bool force) {
     if (!force && e.settings.BreakonSelect == 0) return;
-    if (e.modes.SaveLoadScreen == 2) return;
+    if (e.modes.SaveLoadScreen == kSaveLoadShown) return;
     LeaveSkipMode(e);
     if (!AutoModeOn(e)) return;
     e.vars.S[26] = 0;
     SetAutoCaption(e, false);
     SetVisible(e, "TrackBar1", false);
-    if (QuickButtonsShown(e)) linked::RedrawQuickButtons(e);
+    if (QuickButtonsShown(e)) RedrawQuickButtons(e);
     RefreshToolbar(e);
 }
 
 void ToggleAutoMode(TForm1& e) {
     const Modes& m = e.modes;
-    if (m.ScreenMode != 0 || m.SaveLoadScreen != 0 || m.ChoiceMode > 1 || m.ChoiceMode < 0) return;
+    if (m.ScreenMode != kScreenPlay || m.SaveLoadScreen != kSaveLoadClosed ||
+        m.ChoiceMode > kChoiceWindow || m.ChoiceMode < kChoiceNone)
+        return;
     auto& S = e.vars.S;
     if (AutoModeOn(e)) {
         S[61] = 0;
@@ -339,7 +349,7 @@ void ToggleAutoMode(TForm1& e) {
         SetAutoCaption(e, true);
     }
     S[60] = 0;
-    linked::RedrawQuickButtons(e);
+    RedrawQuickButtons(e);
     RefreshToolbar(e);
 }
 
@@ -353,22 +363,22 @@ void EndAutoNavigation(TForm1& e) {
 void ReturnToTitle(TForm1& e) {
     Modes& m = e.modes;
     e.vars.S[4] = 0;
-    linked::StopMusic(e);
+    StopMusicAsTrackZero(e);
     EndAutoNavigation(e);
-    if (m.ChoiceMode == 6) linked::CloseSelectionTree(e);
+    if (m.ChoiceMode == kChoiceTree) CloseSelectionTree(e);
     SetVisible(e, "N1", false);
     SetVisible(e, "N2", false);
     m.PendingAction = 0;
-    if (m.ChoiceMode == 1) RemoveChoiceDisplay(e);
+    if (m.ChoiceMode == kChoiceWindow) RemoveChoiceDisplay(e);
     ClearChoice(e);
-    linked::CloseMessageWindow(e);
-    linked::ClearCallStack(e);
+    CloseMessageWindow(e);
+    e.interp.callStack.depth = 0;
     e.script.currentName = "main2";
     LoadScript(e, "main2", ScriptTarget::Main);
-    m.ChoiceMode = 0;
-    m.WaitKind = 0;
-    m.SaveLoadScreen = 0;
-    m.ScreenMode = 0;
+    m.ChoiceMode = kChoiceNone;
+    m.WaitKind = kWaitNone;
+    m.SaveLoadScreen = kSaveLoadClosed;
+    m.ScreenMode = kScreenPlay;
     RefreshToolbar(e);
 }
 

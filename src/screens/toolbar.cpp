@@ -103,7 +103,7 @@ void RefreshToolbar(TForm1& e) {
         default:
             break;  // other values leave the three as they are
     }
-    if (e.modes.SaveLoadScreen != 0) {
+    if (e.modes.SaveLoadScreen != kSaveLoadClosed) {
         for (const char* name : {"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton5"}) {
             enable(name, false);
         }

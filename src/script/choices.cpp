@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "extras/selection_tree.h"
 #include "graphics/pixel_ops.h"
+#include "graphics/screen.h"
+#include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
+#include "script/expression.h"
 #include "shell/engine.h"
 #include "shell/input.h"
-#include "shell/linked.h"
+#include "sound/channels.h"
 #include "text/glyphs.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -267,7 +272,7 @@ FontRasteriser& LabelFont(TForm1& e) {
 }
 
 void ShowFrame(TForm1& e) {
-    CopySurface(linked::FrameSurface(e), e.platform.PaintBox());
+    CopySurface(e.surfaces.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
 }
 
@@ -292,15 +297,15 @@ void BlendButton(const Surface& button, int left, int top, Surface& target) {
 
 void DrawChoiceBox(TForm1& e, bool sel2) {
     ChoiceState& c = e.choice;
-    Surface& frame = linked::FrameSurface(e);
+    Surface& frame = e.surfaces.FrameSurface;
     const int n = static_cast<int>(c.options.size());
     c.boxTop = kBoxCentreY - kBoxHalfPitch * n;
-    CopySurface(frame, linked::PrevFrameSurface(e));
+    CopySurface(frame, e.surfaces.PrevFrameSurface);
     CopySurface(frame, c.highlight);
     size_t longest = 0;
     for (const ChoiceOption& o : c.options) longest = std::max(longest, o.text.size());
     const char* picture = longest > kNarrowButtonText ? "sys_sw2" : "sys_sw";
-    if (!linked::LoadPicture(e, picture, c.button)) {
+    if (!LoadPicture(e, picture, c.button)) {
         // Without the picture the options are still shown and picked, on a box as wide as
         // their text.
         std::fprintf(stderr, "tavrin: the choice button picture %s is missing\n", picture);
@@ -310,7 +315,7 @@ void DrawChoiceBox(TForm1& e, bool sel2) {
                                   : c.button.Width();
     c.boxLeft = (kScreenWidth - c.boxWidth) / 2;
     c.dimmedLast = sel2 && !e.vars.F[100] && n > 0;
-    GlyphState& glyphs = linked::Glyphs(e);
+    GlyphState& glyphs = e.text.glyphs;
     for (int i = 0; i < n; ++i) {
         const int top = c.boxTop + kOptionPitch * i;
         BlendButton(c.button, c.boxLeft, top, frame);
@@ -330,9 +335,9 @@ void DrawChoiceBox(TForm1& e, bool sel2) {
 
 void DrawTextModeOptions(TForm1& e, int hovered) {
     ChoiceState& c = e.choice;
-    Surface& frame = linked::FrameSurface(e);
-    CopySurface(linked::PrevFrameSurface(e), frame);
-    GlyphState& glyphs = linked::Glyphs(e);
+    Surface& frame = e.surfaces.FrameSurface;
+    CopySurface(e.surfaces.PrevFrameSurface, frame);
+    GlyphState& glyphs = e.text.glyphs;
     const int n = static_cast<int>(c.options.size());
     for (int i = 0; i < n; ++i) {
         const ChoiceOption& o = c.options[static_cast<size_t>(i)];
@@ -362,7 +367,7 @@ void Blink(TForm1& e, int option, int times) {
     const int top = c.boxTop + kOptionPitch * (option - 1);
     e.modes.ModalBusy = true;
     for (int k = 0; k < times; ++k) {
-        CopyBand(e, k % 2 == 0 ? linked::FrameSurface(e) : c.highlight, top);
+        CopyBand(e, k % 2 == 0 ? e.surfaces.FrameSurface : c.highlight, top);
         e.platform.Refresh();
         e.platform.PumpMessages();
         e.platform.Sleep(kBlinkMs);
@@ -373,9 +378,9 @@ void Blink(TForm1& e, int option, int times) {
 void PlayDecideSound(TForm1& e) {
     const std::string_view sound = e.vars.StringSlot(8);
     if (!sound.empty()) {
-        linked::PlayByName(e, sound);
+        PlayByName(e, sound);
     } else {
-        linked::SystemSoundPlay(e, "SSE01");
+        SystemSoundPlay(e, "SSE01");
     }
 }
 
@@ -414,30 +419,30 @@ void Decide(TForm1& e, bool replay) {
         case 1:
             Blink(e, h, replay ? kReplayBlinks : kBlinks);
             S[15] = 0;
-            m.ChoiceMode = 0;
-            CopySurface(linked::PrevFrameSurface(e), linked::FrameSurface(e));
+            m.ChoiceMode = kChoiceNone;
+            CopySurface(e.surfaces.PrevFrameSurface, e.surfaces.FrameSurface);
             ShowFrame(e);
-            if (m.MessageWindowState != 0) linked::NewPage(e);
+            if (m.MessageWindowState != kWindowClosed) NewPage(e);
             break;
         case 2:
             S[15] = 0;
-            linked::NewPage(e);
-            m.ChoiceMode = 0;
+            NewPage(e);
+            m.ChoiceMode = kChoiceNone;
             break;
         case 4: {
             const ChoiceRect& r = picked.rect;
             if (S[15] != 0) {
-                const Surface& second = linked::WorkSurface(e);
+                const Surface& second = e.surfaces.WorkSurface;
                 CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          e.platform.PaintBox(), r.left, r.top);
                 CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         linked::FrameSurface(e), r.left, r.top);
+                         e.surfaces.FrameSurface, r.left, r.top);
                 e.platform.Refresh();
             } else if (S[150] == 0) {
-                linked::UpdateScreen(e, 0);
+                UpdateScreen(e, 0);
             }
             S[15] = 0;
-            m.ChoiceMode = 0;
+            m.ChoiceMode = kChoiceNone;
             break;
         }
         default:
@@ -470,29 +475,29 @@ void ReplayPick(TForm1& e) {
 void SelectCommand(TForm1& e, bool sel2) {
     Modes& m = e.modes;
     e.vars.S[54] = sel2 ? 1 : 0;
-    if (m.SkipState == 3) {
-        linked::RestorePictures(e);
-        linked::UpdateScreen(e, 0);
-        linked::ClearPageBlank(e);
+    if (m.SkipState == kSkipFast) {
+        RestorePictures(e);
+        UpdateScreen(e, 0);
+        e.text.page.pageBlank = false;
     }
     e.script.needNextLine = true;
 
     ChoiceState& c = e.choice;
-    linked::SystemSoundPlay(e, "SSE02");
+    SystemSoundPlay(e, "SSE02");
     m.ModalBusy = true;
     const bool textMode = e.vars.S[150] != 0;
-    m.ChoiceMode = textMode ? 2 : 1;
+    m.ChoiceMode = textMode ? kChoiceFullScreen : kChoiceWindow;
     OptionGroup group = ReadSelectOptions(
         e.script.Main(), e.script.readPosition,
-        [&](std::string_view condition) { return linked::EvalCondition(e, condition); },
+        [&](std::string_view condition) { return EvalCondition(condition, e.vars, e.rng); },
         [&](int slot) { return std::string(e.vars.StringSlot(slot)); });
     c.options = std::move(group.options);
     c.continuation = group.continuation;
     c.count = static_cast<int>(c.options.size());
     c.dimmedLast = false;
     if (textMode) {
-        PlaceTextModeRows(c.options, linked::TextRow(e));
-        CopySurface(linked::FrameSurface(e), linked::PrevFrameSurface(e));
+        PlaceTextModeRows(c.options, e.text.page.row);
+        CopySurface(e.surfaces.FrameSurface, e.surfaces.PrevFrameSurface);
         c.dimmedLast = sel2 && !e.vars.F[100] && !c.options.empty();
     } else {
         DrawChoiceBox(e, sel2);
@@ -502,7 +507,7 @@ void SelectCommand(TForm1& e, bool sel2) {
     ChoiceHover(e, p.x, p.y);
     m.ModalBusy = false;
     ReplayPick(e);
-    linked::AutoSaveAtChoice(e);
+    AutoSave(e);
 }
 
 void ClickmapCommand(TForm1& e, std::string_view name) {
@@ -526,7 +531,7 @@ void ClickmapCommand(TForm1& e, std::string_view name) {
         o.label = LabelBox(o.rect, font.MeasureText(o.text));
         o.enabled = false;  // until its block is found below
     }
-    m.ChoiceMode = 4;
+    m.ChoiceMode = kChoiceClickmap;
     c.hover = 0;
     c.count = static_cast<int>(c.options.size());
     c.dimmedLast = false;
@@ -538,7 +543,7 @@ void ClickmapCommand(TForm1& e, std::string_view name) {
         if (i >= c.options.size()) continue;
         ChoiceOption& o = c.options[i];
         const MapOptionLine line = SplitOptionLine(TextAt(script, j + 1));
-        if (!line.condition.empty() && !linked::EvalCondition(e, line.condition)) continue;
+        if (!line.condition.empty() && !EvalCondition(line.condition, e.vars, e.rng)) continue;
         o.enabled = true;
         o.target = pos;
         if (!line.text.empty()) {
@@ -606,7 +611,7 @@ void ChoiceHover(TForm1& e, int x, int y) {
     if (index == c.hover) return;
     if (mode == 1) {
         for (int i = 0; i < static_cast<int>(c.options.size()); ++i) {
-            CopyBand(e, i + 1 == index ? c.highlight : linked::FrameSurface(e),
+            CopyBand(e, i + 1 == index ? c.highlight : e.surfaces.FrameSurface,
                      c.boxTop + kOptionPitch * i);
         }
         e.platform.Refresh();
@@ -627,7 +632,7 @@ void ClickmapHover(TForm1& e, int x, int y) {
     }
     if (index == c.hover) return;
     Surface& pb = e.platform.PaintBox();
-    const Surface& frame = linked::FrameSurface(e);
+    const Surface& frame = e.surfaces.FrameSurface;
     if (c.hover > 0 && c.hover <= static_cast<int>(c.options.size())) {
         const ChoiceOption& old = c.options[static_cast<size_t>(c.hover - 1)];
         const ChoiceRect& r = old.rect;
@@ -641,11 +646,11 @@ void ClickmapHover(TForm1& e, int x, int y) {
     if (index > 0) {
         const ChoiceOption& now = c.options[static_cast<size_t>(index - 1)];
         const std::string_view sound = e.vars.StringSlot(7);
-        if (!sound.empty()) linked::PlayByName(e, sound);
+        if (!sound.empty()) PlayByName(e, sound);
         const ChoiceRect& r = now.rect;
         const ChoiceRect& l = now.label;
         if (!now.text.empty() && now.text[0] == '*') {
-            CopyRect(linked::PartsSheet(e), r.left, r.top, r.right - r.left, r.bottom - r.top, pb,
+            CopyRect(e.surfaces.PartsSheet, r.left, r.top, r.right - r.left, r.bottom - r.top, pb,
                      r.left, r.top);
         } else if (now.text.empty() || now.text[0] != '@') {
             Surface strip(std::max(l.right - l.left, 0), kLabelHeight);
@@ -660,8 +665,8 @@ void ClickmapHover(TForm1& e, int x, int y) {
 }
 
 void ChoiceDecide(TForm1& e, MouseButton button) {
-    if (e.modes.ChoiceMode == 6) {
-        linked::SelectionTreeDecide(e, button == MouseButton::Right);
+    if (e.modes.ChoiceMode == kChoiceTree) {
+        SelectionTreeDecide(e, button);
         return;
     }
     Decide(e, false);
@@ -670,7 +675,7 @@ void ChoiceDecide(TForm1& e, MouseButton button) {
 void ChoiceKeyMove(TForm1& e, bool up) {
     ChoiceState& c = e.choice;
     const int n = c.count;
-    if (e.modes.ChoiceMode != 1 || n <= 0) return;
+    if (e.modes.ChoiceMode != kChoiceWindow || n <= 0) return;
     const int h = c.hover;
     int option = 0;
     if (up) {
@@ -685,7 +690,7 @@ void ChoiceKeyMove(TForm1& e, bool up) {
 }
 
 void RemoveChoiceDisplay(TForm1& e) {
-    CopySurface(linked::PrevFrameSurface(e), linked::FrameSurface(e));
+    CopySurface(e.surfaces.PrevFrameSurface, e.surfaces.FrameSurface);
     ShowFrame(e);
 }
 
@@ -695,6 +700,11 @@ void ClearChoice(TForm1& e) {
     c.count = 0;
     c.hover = 0;
     c.dimmedLast = false;
+}
+
+void FinishChoiceCleanup(TForm1& e) {
+    RemoveChoiceDisplay(e);
+    ClearChoice(e);
 }
 
 }  // namespace tavrin

@@ -120,6 +120,8 @@ void ChoiceKeyMove(TForm1& e, bool up);
 
 // Takes the choice display off the screen (the picture before the choice returns).
 void RemoveChoiceDisplay(TForm1& e);
+// A click or auto mode ending WaitKind 3: the choice display goes and the options are cleared.
+void FinishChoiceCleanup(TForm1& e);
 // Forgets the options.
 void ClearChoice(TForm1& e);
 

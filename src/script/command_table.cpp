@@ -5,7 +5,7 @@
 #include "script/flow_commands.h"
 #include "sound/channels.h"
 #include "text/sjis.h"
-#include "text/text_hooks.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {

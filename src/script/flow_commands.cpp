@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extras/viewer.h"
 #include "graphics/picture_handlers.h"
+#include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
 #include "script/interpreter.h"
@@ -12,7 +14,7 @@
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
 #include "text/sjis.h"
-#include "text/text_hooks.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -232,13 +234,13 @@ CommandResult CommandEnd(TForm1& e, const CommandCall&) {
     if (e.interp.callStack.depth > 0) {
         ReturnFromCall(e);
     } else if (e.interp.ReplayFlag) {
-        e.hooks.EndReplay(e);
+        EndReplay(e);
     }
     return CommandResult::EndStep;
 }
 
 CommandResult CommandExit(TForm1& e, const CommandCall&) {
-    if (e.interp.ReplayFlag) e.hooks.EndReplay(e);
+    if (e.interp.ReplayFlag) EndReplay(e);
     return CommandResult::EndStep;
 }
 
@@ -357,9 +359,9 @@ CommandResult CommandMark(TForm1& e, const CommandCall& call) {
     if (e.settings.Seen != 0) {
         // Skipping that only passes text read before stops at new text.
         e.interp.alreadyRead = false;
-        e.modes.SkipState = 0;
+        e.modes.SkipState = kSkipOff;
         e.vars.S[60] = 0;
-        e.hooks.RedrawQuickButtons(e);
+        RedrawQuickButtons(e);
     }
     return CommandResult::Continue;
 }
@@ -383,7 +385,7 @@ CommandResult CommandGameclr(TForm1& e, const CommandCall&) {
     e.settings.Clear = count;
     e.vars.S[100] = count;
     SetBit(e.vars.E, 999);
-    e.hooks.SyncSystemData(e);
+    SyncSystemData(e);
     return CommandResult::Continue;
 }
 

@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/screen.h"
+#include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
 #include "script/flow_commands.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -31,13 +34,13 @@ void BeforeCommand(TForm1& e, int index) {
                               index == kCommandLoad || index == kCommandSel2;
     // Fast skipping records picture names without loading them: rebuild the scene before the
     // player has to look at it.
-    if (choiceOrLoad && e.modes.SkipState == 3) e.hooks.RestorePictures(e);
+    if (choiceOrLoad && e.modes.SkipState == kSkipFast) RestorePictures(e);
     if (choiceOrLoad || index == kCommandSave || index == kCommandSetname ||
         index == kCommandSubtitle) {
-        e.hooks.StopSkipAndAuto(e, false);
+        StopSkipAndAuto(e, false);
     }
     if (index == kCommandBreak || index == kCommandRoll || index == kCommandViewer) {
-        e.hooks.StopSkipAndAuto(e, true);
+        StopSkipAndAuto(e, true);
     }
 }
 
@@ -59,7 +62,7 @@ void AskCloseAfterTransition(TForm1& e) {
 
 CommandResult AfterPictureCommand(TForm1& e, CommandResult result) {
     const int abort = e.modes.AbortRequest;
-    e.modes.AbortRequest = 0;
+    e.modes.AbortRequest = kAbortNone;
     if (abort == 1) return CommandResult::EndStep;
     if (abort == 2) {
         AskCloseAfterTransition(e);
@@ -106,8 +109,8 @@ Dispatch DispatchLine(TForm1& e) {
             }
             default:
                 s.needNextLine = false;
-                return e.hooks.TypeLine(e) == TypingResult::EndStep ? Dispatch::EndStep
-                                                                    : Dispatch::NextLine;
+                return TypeCurrentLine(e) == TypingResult::EndStep ? Dispatch::EndStep
+                                                                   : Dispatch::NextLine;
         }
     }
 }
@@ -126,7 +129,7 @@ void ScriptStep(TForm1& e) {
                 return;
             }
             FetchNextLine(s);
-        } else if (e.hooks.TypeLine(e) == TypingResult::EndStep) {
+        } else if (TypeCurrentLine(e) == TypingResult::EndStep) {
             return;
         } else {
             continue;
@@ -147,11 +150,11 @@ CommandResult ExecuteCommand(TForm1& e, int index, std::string_view line) {
 }
 
 void ResetWaitState(TForm1& e) {
-    e.hooks.ResetTyping(e);
-    e.modes.WaitKind = 0;
+    ResetTyping(e);
+    e.modes.WaitKind = kWaitNone;
     e.frame.WaitCountdown = 0;
-    e.modes.ChoiceMode = 0;
-    e.modes.SaveLoadScreen = 0;
+    e.modes.ChoiceMode = kChoiceNone;
+    e.modes.SaveLoadScreen = kSaveLoadClosed;
 }
 
 }  // namespace tavrin

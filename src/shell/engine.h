@@ -12,9 +12,7 @@
 #include "script/script_loader.h"
 #include "script/variables.h"
 #include "shell/frame_loop.h"
-#include "shell/hooks.h"
 #include "shell/input.h"
-#include "shell/linked.h"
 #include "shell/modes.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
@@ -48,11 +46,9 @@ struct TForm1 {
     ToolbarModel toolbar;
     TextState text;
     Glossary glossary;
-    EngineHooks hooks = DefaultHooks();
     SystemState system;
     InputState input;
     ChoiceState choice;
-    LinkedState linked;
     int exitStatus = 0;  // the process's, once the window has closed
 };
 

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "devtools/watch_list.h"
+#include "extras/viewer.h"
+#include "screens/movie.h"
+#include "screens/save_load.h"
+#include "script/choices.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
 #include "shell/startup.h"
+#include "sound/channels.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -38,13 +45,15 @@ bool PlayRound(TForm1& e, uint32_t t0) {
     if (m.ModalBusy) return false;
     e.rng.Next();
     if (m.QuitAtStart) e.platform.RequestClose();
-    if (m.SkipState != 0) {
+    if (m.SkipState != kSkipOff) {
         // Skipping passes every page stop.
-        if (m.WaitKind == 1 || m.WaitKind == 4 || m.WaitKind == 5) e.hooks.NewPage(e);
-        m.WaitKind = 0;
+        if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
+            m.WaitKind == kWaitNewPageNoMark)
+            NewPage(e);
+        m.WaitKind = kWaitNone;
     }
-    if (m.ChoiceMode != 0 || e.frame.WaitCountdown != 0 || m.WaitKind != 0 || e.frame.VoiceWait ||
-        m.SaveLoadScreen != 0) {
+    if (m.ChoiceMode != kChoiceNone || e.frame.WaitCountdown != 0 || m.WaitKind != kWaitNone ||
+        e.frame.VoiceWait || m.SaveLoadScreen != kSaveLoadClosed) {
         return false;
     }
     int32_t& sleep = e.interp.sleepCountdown;
@@ -81,27 +90,28 @@ int32_t AutoCountdownTick(int32_t countdown, bool voicePlaying) {
 
 void Advance(TForm1& e) {
     Modes& m = e.modes;
-    if (m.WaitKind == 1 || m.WaitKind == 4 || m.WaitKind == 5) {
-        e.hooks.RemoveGlossaryHighlight(e);
-        if (m.MessageWindowState != 0 || e.vars.S[150] != 0) e.hooks.NewPage(e);
-    } else if (m.WaitKind == 3) {
-        e.hooks.FinishChoiceCleanup(e);
-        m.ChoiceMode = 0;
+    if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
+        m.WaitKind == kWaitNewPageNoMark) {
+        HideGlossaryPopup(e);
+        if (m.MessageWindowState != kWindowClosed || e.vars.S[150] != 0) NewPage(e);
+    } else if (m.WaitKind == kWaitChoiceCleanup) {
+        FinishChoiceCleanup(e);
+        m.ChoiceMode = kChoiceNone;
     }
-    m.WaitKind = 0;
+    m.WaitKind = kWaitNone;
 }
 
 void ApplicationIdle(TForm1& e) {
     const uint32_t t0 = e.platform.TickCount();
     Modes& m = e.modes;
     if (e.frame.clickDebounce > 0) --e.frame.clickDebounce;
-    if (m.SaveLoadScreen == 2) {
-        e.hooks.SaveLoadFrame(e);
+    if (m.SaveLoadScreen == kSaveLoadShown) {
+        SaveLoadFrame(e);
     } else if (!m.BacklogOpen && m.PendingAction == 0) {
-        if (m.ScreenMode == 0) {
+        if (m.ScreenMode == kScreenPlay) {
             if (PlayRound(e, t0)) return;
-        } else if (m.ScreenMode == 6) {
-            e.hooks.ViewerFrame(e);
+        } else if (m.ScreenMode == kScreenViewer) {
+            ViewerFrame(e);
         }
     }
     PadRound(e, t0, kIdleRoundMs);
@@ -111,25 +121,27 @@ void Timer1Timer(TForm1& e) {
     FrameState& f = e.frame;
     Modes& m = e.modes;
     ++f.timerTicks;
-    e.hooks.ServiceSound(e);
-    if (f.timerTicks % kWatchListEveryTicks == 0) e.hooks.RefreshWatchList(e);
+    RefillMusic(e);
+    if (f.timerTicks % kWatchListEveryTicks == 0) RefreshWatchList(e);
     if (--f.movieWatch < 0) {
         f.movieWatch = kMovieWatchTicks;
-        e.hooks.EndMovieIfStopped(e);
+        EndMovieIfStopped(e);
     }
-    if (m.BacklogOpen || m.ModalBusy || m.ScreenMode != 0 || m.SaveLoadScreen != 0) return;
-    if (m.ChoiceMode != 0 && m.PendingAction == 0) return;
-    const bool voicePlaying = e.hooks.VoicePlaying(e);
+    if (m.BacklogOpen || m.ModalBusy || m.ScreenMode != kScreenPlay ||
+        m.SaveLoadScreen != kSaveLoadClosed)
+        return;
+    if (m.ChoiceMode != kChoiceNone && m.PendingAction == 0) return;
+    const bool voicePlaying = VoicePlaying(e);
     if (!voicePlaying) f.VoiceWait = false;
     if (f.HiddenText == 2 && !voicePlaying) Advance(e);
     if (f.WaitCountdown != 0) {
         --f.WaitCountdown;
         return;
     }
-    if (m.WaitKind == 0 || m.ModalBusy || m.ScreenMode != 0) return;
+    if (m.WaitKind == kWaitNone || m.ModalBusy || m.ScreenMode != kScreenPlay) return;
     if (!AutoModeOn(e)) {
-        if (m.WaitKind != 5) {
-            e.hooks.DrawClickWaitFrame(e, static_cast<int>(f.timerTicks / 2 % kClickWaitFrames));
+        if (m.WaitKind != kWaitNewPageNoMark) {
+            DrawClickWaitFrame(e, static_cast<int>(f.timerTicks / 2 % kClickWaitFrames));
         }
         return;
     }

@@ -1,10 +1,18 @@
 #include "shell/input.h"
 
+#include "extras/glossary.h"
+#include "extras/recollection.h"
+#include "extras/selection_tree.h"
+#include "extras/viewer.h"
+#include "graphics/scroll_roll.h"
+#include "screens/save_load.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
 #include "shell/engine.h"
-#include "shell/linked.h"
+#include "sound/channels.h"
+#include "text/backlog.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -19,7 +27,7 @@ constexpr int kGaugeStep = 11;
 constexpr int32_t kVoiceCutDebounce = 3;
 
 bool Skipping(const TForm1& e) {
-    return e.modes.SkipState != 0;
+    return e.modes.SkipState != kSkipOff;
 }
 
 bool AutoOn(const TForm1& e) {
@@ -27,15 +35,15 @@ bool AutoOn(const TForm1& e) {
 }
 
 bool WindowShowsQuickButtons(TForm1& e) {
-    const int kind = linked::WindowKind(e);
+    const int kind = e.text.WindowKind;
     return kind == 1 || kind == 2;
 }
 
 // The backlog opened from the keyboard or the wheel shows its quick button pressed meanwhile.
 void OpenBacklogFromKeys(TForm1& e) {
     e.vars.S[65] = 1;
-    linked::RedrawQuickButtons(e);
-    linked::OpenBacklog(e);
+    RedrawQuickButtons(e);
+    OpenBacklog(e);
     e.vars.S[65] = 0;
 }
 
@@ -43,12 +51,12 @@ void PlayHover(TForm1& e, int x, int y) {
     switch (e.modes.ChoiceMode) {
         case 0:
             if (!Skipping(e) && !AutoOn(e) && WindowShowsQuickButtons(e)) {
-                linked::QuickButtonHover(e, x, y);
+                QuickButtonHover(e, x, y, e.input.lastShift);
             }
-            linked::GlossaryHover(e, x, y);
+            GlossaryPointerMove(e, x, y);
             break;
         case 1:
-            if (WindowShowsQuickButtons(e)) linked::QuickButtonHover(e, x, y);
+            if (WindowShowsQuickButtons(e)) QuickButtonHover(e, x, y, e.input.lastShift);
             ChoiceHover(e, x, y);
             break;
         case 2:
@@ -58,7 +66,7 @@ void PlayHover(TForm1& e, int x, int y) {
             ClickmapHover(e, x, y);
             break;
         case 6:
-            linked::SelectionTreeHover(e, x, y);
+            SelectionTreeHover(e, x, y);
             break;
         default:
             break;
@@ -72,22 +80,22 @@ bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
         case 0:
             return false;
         case 1:
-            linked::RestoreMessageWindow(e);
+            RestoreHiddenWindow(e);
             break;
         case 5:
-            linked::StopScrollRoll(e);
+            StopScrollRoll(e);
             break;
         case 6:
-            linked::ViewerClick(e, x, y, right);
+            ViewerClick(e, x, y, right);
             break;
         case 8:
-            linked::RecollectionClick(e, x, y, right);
+            RecollectionClick(e, x, y, right);
             break;
         case 9:
             if (button == MouseButton::Left) {
-                linked::PageHistoryNewer(e);
+                PageHistoryNewer(e);
             } else {
-                linked::LeavePageHistory(e);
+                LeavePageHistory(e);
             }
             break;
         default:
@@ -104,10 +112,10 @@ bool AutoAndSkipClick(TForm1& e, int x, int y) {
         const int level = (y - (kGaugeTop + 1)) / kGaugeStep + 1;
         e.vars.S[26] = level;
         e.vars.S[27] = level;
-        linked::RedrawQuickButtons(e);
+        RedrawQuickButtons(e);
         return true;
     }
-    if (e.modes.ChoiceMode == 0 && (AutoOn(e) || Skipping(e))) {
+    if (e.modes.ChoiceMode == kChoiceNone && (AutoOn(e) || Skipping(e))) {
         StopSkipAndAuto(e, true);
         return true;
     }
@@ -116,13 +124,14 @@ bool AutoAndSkipClick(TForm1& e, int x, int y) {
 
 void EndPageWait(TForm1& e) {
     Modes& m = e.modes;
-    if (m.WaitKind == 1 || m.WaitKind == 4 || m.WaitKind == 5) {
-        linked::NewPage(e);
-    } else if (m.WaitKind == 3) {
-        linked::FinishChoiceCleanup(e);
-        m.ChoiceMode = 0;
+    if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
+        m.WaitKind == kWaitNewPageNoMark) {
+        NewPage(e);
+    } else if (m.WaitKind == kWaitChoiceCleanup) {
+        FinishChoiceCleanup(e);
+        m.ChoiceMode = kChoiceNone;
     }
-    m.WaitKind = 0;
+    m.WaitKind = kWaitNone;
 }
 
 }  // namespace
@@ -137,30 +146,30 @@ void PBMouseMove(TForm1& e, int x, int y) {
         return;
     }
     if (m.BacklogOpen) {
-        linked::BacklogHover(e, x, y);
+        BacklogHover(e, x, y);
         return;
     }
-    if (m.SaveLoadScreen != 0) {
-        linked::SaveLoadHover(e, x, y);
+    if (m.SaveLoadScreen != kSaveLoadClosed) {
+        SaveLoadHover(e, x, y);
         return;
     }
-    if (m.ScreenMode == 6) {
-        linked::ViewerHover(e, x, y);
+    if (m.ScreenMode == kScreenViewer) {
+        ViewerHover(e, x, y);
         return;
     }
-    if (m.ScreenMode == 8) {
-        linked::RecollectionHover(e, x, y);
+    if (m.ScreenMode == kScreenRecollection) {
+        RecollectionHover(e, x, y);
         return;
     }
-    if (m.ScreenMode != 0) return;
+    if (m.ScreenMode != kScreenPlay) return;
     PlayHover(e, x, y);
 }
 
 void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
     Modes& m = e.modes;
     if (m.EffectRunning) {
-        linked::ClickCutsVoice(e);
-        m.AbortRequest = 1;
+        ClickCutsVoice(e);
+        m.AbortRequest = kAbortClick;
         return;
     }
     if (m.PendingAction != 0) {
@@ -169,60 +178,62 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
     }
     if (m.ModalBusy) return;
     // A '~' page keeps its voice through the click that turns it.
-    if (m.WaitKind != 4 && button == MouseButton::Left &&
+    if (m.WaitKind != kWaitNewPageKeepVoice && button == MouseButton::Left &&
         e.frame.clickDebounce < kVoiceCutDebounce) {
-        linked::ClickCutsVoice(e);
+        ClickCutsVoice(e);
     }
     if (m.BacklogOpen) {
         if (button == MouseButton::Right) {
-            linked::CloseBacklog(e);
+            CloseBacklog(e);
         } else {
-            linked::BacklogClick(e, x, y);
+            BacklogClick(e, x, y);
         }
         return;
     }
-    if (m.SaveLoadScreen == 2) {
-        linked::SaveLoadClick(e, x, y, button == MouseButton::Right);
+    if (m.SaveLoadScreen == kSaveLoadShown) {
+        SaveLoadClick(e, x, y, button == MouseButton::Right);
         return;
     }
     if (ScreenClick(e, button, x, y)) return;
 
-    if (e.settings.Delay == 0 && m.WaitKind == 0 && m.ChoiceMode == 0) linked::SetFinishPage(e);
-    int32_t& sleep = linked::SleepCountdown(e);
+    if (e.settings.Delay == 0 && m.WaitKind == kWaitNone && m.ChoiceMode == kChoiceNone)
+        e.text.FinishPage = true;
+    int32_t& sleep = e.interp.sleepCountdown;
     if (sleep != 0) {
         sleep = 0;
         return;
     }
-    if (m.MessageWindowState == 2) {
-        e.platform.PaintBox() = linked::FrameSurface(e);
+    if (m.MessageWindowState == kWindowOpenStale) {
+        e.platform.PaintBox() = e.surfaces.FrameSurface;
         e.platform.Refresh();
-        m.MessageWindowState = 1;
+        m.MessageWindowState = kWindowOpen;
         return;
     }
-    linked::RemoveGlossaryHighlight(e);
+    HideGlossaryPopup(e);
     if (AutoAndSkipClick(e, x, y)) return;
-    if (Skipping(e) && m.ChoiceMode == 0) {
+    if (Skipping(e) && m.ChoiceMode == kChoiceNone) {
         LeaveSkipMode(e);
         return;
     }
     switch (button) {
         case MouseButton::Left:
-            if (m.ScreenMode == 0 && m.ChoiceMode == 0) {
-                linked::QuickButtonHover(e, x, y);
-                if (linked::QuickButtonPress(e, x, y)) return;
+            if (m.ScreenMode == kScreenPlay && m.ChoiceMode == kChoiceNone) {
+                QuickButtonHover(e, x, y, e.input.lastShift);
+                if (QuickButtonPress(e, e.modes.ChoiceMode != kChoiceNone) != QuickAction::None)
+                    return;
             }
-            if (m.ChoiceMode == 0) {
+            if (m.ChoiceMode == kChoiceNone) {
                 EndPageWait(e);
             } else if (e.frame.clickDebounce == 0) {
                 ChoiceDecide(e, button);
-                linked::QuickButtonHover(e, x, y);
+                QuickButtonHover(e, x, y, e.input.lastShift);
             }
             break;
         case MouseButton::Right:
-            if (m.ChoiceMode == 4 || m.ChoiceMode == 6) {
+            if (m.ChoiceMode == kChoiceClickmap || m.ChoiceMode == kChoiceTree) {
                 ChoiceDecide(e, button);
-            } else if (m.ScreenMode == 0) {
-                linked::HideMessageWindow(e);
+            } else if (m.ScreenMode == kScreenPlay) {
+                HideWindow(e);
             }
             return;
         case MouseButton::Middle:
@@ -233,26 +244,26 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
 
 void PBMouseUp(TForm1& e, MouseButton /*button*/, int x, int y) {
     const Modes& m = e.modes;
-    if (m.SaveLoadScreen == 2) {
-        linked::SaveLoadMouseUp(e, x, y);
+    if (m.SaveLoadScreen == kSaveLoadShown) {
+        SaveLoadMouseUp(e, x, y);
         return;
     }
-    if (m.SaveLoadScreen != 0 || m.ScreenMode != 0) return;
+    if (m.SaveLoadScreen != kSaveLoadClosed || m.ScreenMode != kScreenPlay) return;
     auto& S = e.vars.S;
     if (S[63] != 0 || S[64] != 0 || S[65] != 0) {
         S[63] = S[64] = S[65] = 0;
-        linked::RedrawQuickButtons(e);
+        RedrawQuickButtons(e);
     }
 }
 
 void FormMouseWheel(TForm1& e, int delta) {
     const Modes& m = e.modes;
     if (m.BacklogOpen) {
-        linked::BacklogScroll(e, delta);
+        BacklogScroll(e, delta);
         return;
     }
-    if (m.ScreenMode == 0 && delta > 0 && m.SaveLoadScreen == 0 && !m.EffectRunning &&
-        m.WaitKind != 0) {
+    if (m.ScreenMode == kScreenPlay && delta > 0 && m.SaveLoadScreen == kSaveLoadClosed &&
+        !m.EffectRunning && m.WaitKind != kWaitNone) {
         OpenBacklogFromKeys(e);
     }
 }
@@ -262,8 +273,8 @@ void FormKeyPress(TForm1& e, char c) {
     if (m.PendingAction != 0) return;
     if (c == kCharBackSpace) {
         if (m.BacklogOpen) {
-            linked::CloseBacklog(e);
-        } else if (m.ScreenMode == 0) {
+            CloseBacklog(e);
+        } else if (m.ScreenMode == kScreenPlay) {
             OpenBacklogFromKeys(e);
         }
         return;
@@ -278,11 +289,11 @@ void FormKeyPress(TForm1& e, char c) {
             PBMouseDown(e, MouseButton::Right, p.x, p.y);
             break;
         case kCharSpace:
-            if (m.ModalBusy || m.ChoiceMode >= 2) break;
-            if (m.ScreenMode == 0) {
-                linked::HideMessageWindow(e);
-            } else if (m.ScreenMode == 1) {
-                linked::RestoreMessageWindow(e);
+            if (m.ModalBusy || m.ChoiceMode >= kChoiceFullScreen) break;
+            if (m.ScreenMode == kScreenPlay) {
+                HideWindow(e);
+            } else if (m.ScreenMode == kScreenWindowHidden) {
+                RestoreHiddenWindow(e);
             }
             break;
         default:
@@ -293,30 +304,32 @@ void FormKeyPress(TForm1& e, char c) {
 void FormKeyDown(TForm1& e, Key key) {
     Modes& m = e.modes;
     if (key == Key::F2 || m.PendingAction != 0 || m.BacklogOpen) return;
-    if (m.ChoiceMode == 1) {
+    if (m.ChoiceMode == kChoiceWindow) {
         if (key == Key::Up || key == Key::Down) ChoiceKeyMove(e, key == Key::Up);
         return;
     }
-    if (m.ScreenMode == 9) {
-        if (key == Key::Left) linked::PageHistoryOlder(e);
-        if (key == Key::Right) linked::PageHistoryNewer(e);
+    if (m.ScreenMode == kScreenPageHistory) {
+        if (key == Key::Left) PageHistoryOlder(e);
+        if (key == Key::Right) PageHistoryNewer(e);
         return;
     }
-    if (m.ScreenMode != 0 || m.SaveLoadScreen != 0 || m.ChoiceMode > 1) return;
+    if (m.ScreenMode != kScreenPlay || m.SaveLoadScreen != kSaveLoadClosed ||
+        m.ChoiceMode > kChoiceWindow)
+        return;
     switch (key) {
         case Key::Shift:
             if (m.ModalBusy) break;
-            linked::StopVoice(e);
+            StopVoice(e);
             e.vars.S[60] = 1;
-            linked::RedrawQuickButtons(e);
-            m.SkipState = e.settings.SkipMode + 1;
-            if (m.SkipState == 3) m.SkipState = 1;
+            RedrawQuickButtons(e);
+            m.SkipState = SkipStateFromSetting(e.settings.SkipMode);
+            if (m.SkipState == kSkipFast) m.SkipState = kSkipUnreadStops;
             break;
         case Key::Control:
             ToggleAutoMode(e);
             break;
         case Key::Left:
-            if (m.ChoiceMode == 0) linked::OpenPageHistory(e);
+            if (m.ChoiceMode == kChoiceNone) OpenPageHistory(e);
             break;
         default:
             break;
@@ -326,11 +339,11 @@ void FormKeyDown(TForm1& e, Key key) {
 void FormKeyUp(TForm1& e, Key key) {
     Modes& m = e.modes;
     if (key != Key::Shift) return;
-    if (m.ScreenMode == 0 && m.SaveLoadScreen == 0) {
+    if (m.ScreenMode == kScreenPlay && m.SaveLoadScreen == kSaveLoadClosed) {
         e.vars.S[60] = 0;
-        if (!m.ModalBusy) linked::RedrawQuickButtons(e);
+        if (!m.ModalBusy) RedrawQuickButtons(e);
     }
-    m.SkipState = 0;
+    m.SkipState = kSkipOff;
 }
 
 }  // namespace tavrin

@@ -4,23 +4,91 @@
 
 namespace tavrin {
 
+// Which screen owns the display and its input.
+enum ScreenModeValue : int {
+    kScreenPlay = 0,
+    kScreenWindowHidden = 1,  // the player hid the message window
+    kScreenEndingRoll = 3,
+    kScreenScrollRoll = 5,  // "sroll"
+    kScreenViewer = 6,      // gallery, scene replay, music room
+    kScreenPictureScroll = 7,
+    kScreenRecollection = 8,
+    kScreenPageHistory = 9,
+};
+
+// The choice waiting for the player.
+enum ChoiceModeValue : int {
+    kChoiceNone = 0,
+    kChoiceWindow = 1,      // "select"/"sel2" in the message window
+    kChoiceFullScreen = 2,  // the same on the full-screen text layer
+    kChoiceClickmap = 4,
+    kChoiceTree = 6,
+};
+
+// What the interpreter waits for before its next step.
+enum WaitKindValue : int {
+    kWaitNone = 0,
+    kWaitNewPage = 1,           // a click, then a new page
+    kWaitSamePage = 2,          // a click, then on along the same page
+    kWaitChoiceCleanup = 3,     // the choice display is still to be removed
+    kWaitNewPageKeepVoice = 4,  // as 1, from a "~" line: the click keeps the voice playing
+    kWaitNewPageNoMark = 5,     // as 1, from a "+" line: no click-wait mark
+};
+
+// Skipping: 0 off, otherwise the "SkipMode" setting + 1.
+enum SkipStateValue : int {
+    kSkipOff = 0,
+    kSkipUnreadStops = 1,
+    kSkipAll = 2,
+    kSkipFast = 3,  // picture commands only record their names; the scene is rebuilt at choices
+};
+
+enum MessageWindowStateValue : int {
+    kWindowClosed = 0,
+    kWindowOpen = 1,
+    kWindowOpenStale = 2,  // open, but the paint box is refreshed from the frame at the next click
+};
+
+enum SaveLoadScreenValue : int {
+    kSaveLoadClosed = 0,
+    kSaveLoadShown = 2,
+};
+
+// AbortRequest: what cut a blocking effect short.
+enum AbortRequestValue : int {
+    kAbortNone = 0,
+    kAbortClick = 1,
+    kAbortClose = 2,
+};
+
+// Skipping as the "SkipMode" setting asks for it (a value outside 0..2 reads as the nearest).
+inline SkipStateValue SkipStateFromSetting(int skipMode) {
+    if (skipMode <= 0) return kSkipUnreadStops;
+    return skipMode == 1 ? kSkipAll : kSkipFast;
+}
+
 // The engine-wide mode values. All start at 0.
 struct Modes {
-    int ScreenMode = 0;
-    int ChoiceMode = 0;
-    int WaitKind = 0;
+    ScreenModeValue ScreenMode = kScreenPlay;
+    ChoiceModeValue ChoiceMode = kChoiceNone;
+    WaitKindValue WaitKind = kWaitNone;
     bool BacklogOpen = false;
-    int PendingAction = 0;
-    int SaveLoadScreen = 0;
+    int PendingAction = 0;  // the confirmation's action (kAction... of the system screens)
+    SaveLoadScreenValue SaveLoadScreen = kSaveLoadClosed;
     bool ModalBusy = false;
     bool EffectRunning = false;
-    int AbortRequest = 0;
-    int SkipState = 0;
-    int MessageWindowState = 0;
+    AbortRequestValue AbortRequest = kAbortNone;
+    SkipStateValue SkipState = kSkipOff;
+    MessageWindowStateValue MessageWindowState = kWindowClosed;
     bool QuitAtStart = false;
     bool StartPending = false;
     bool SoundDevicePresent = false;
     int CpuLevel = 0;
 };
+
+// A page wait of any kind (1, 4 or 5) that a click or auto mode ends with a new page.
+inline bool PageWait(WaitKindValue w) {
+    return w == kWaitNewPage || w == kWaitNewPageKeepVoice || w == kWaitNewPageNoMark;
+}
 
 }  // namespace tavrin

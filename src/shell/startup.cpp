@@ -92,11 +92,11 @@ void InitEngine(TForm1& e) {
     InitText(e);
     e.toolbar = DefaultToolbar();
     RefreshToolbar(e);
-    m.MessageWindowState = 0;
+    m.MessageWindowState = kWindowClosed;
     m.PendingAction = 0;
     m.BacklogOpen = false;
     m.EffectRunning = false;
-    m.AbortRequest = 0;
+    m.AbortRequest = kAbortNone;
     m.StartPending = true;
 }
 
@@ -121,7 +121,7 @@ bool FormCloseQuery(TForm1& e) {
     Modes& m = e.modes;
     if (m.QuitAtStart) return true;
     if (m.EffectRunning) {
-        m.AbortRequest = 2;
+        m.AbortRequest = kAbortClose;
         return false;
     }
     if (m.ModalBusy) return false;
@@ -131,7 +131,7 @@ bool FormCloseQuery(TForm1& e) {
         e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
                               MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
     const bool close = answer == MessageBoxResult::Ok;
-    if (close) m.AbortRequest = 1;
+    if (close) m.AbortRequest = kAbortClick;
     e.platform.Refresh();
     e.script.enabled = wasEnabled;
     return close;

@@ -106,7 +106,7 @@ void SoundShutdown(TForm1& e) {
 }
 
 void SystemSoundPlay(TForm1& e, std::string_view name) {
-    if (e.modes.SoundDevicePresent && e.settings.Wave == 0 && e.modes.SkipState == 0) {
+    if (e.modes.SoundDevicePresent && e.settings.Wave == 0 && e.modes.SkipState == kSkipOff) {
         PlayByName(e, name);
     }
 }
@@ -371,6 +371,11 @@ CommandResult CommandSoundEffectOff(TForm1& e, const CommandCall&) {
 
 void ClickCutsVoice(TForm1& e) {
     if (e.settings.CVABORT != 0) StopVoice(e);
+}
+
+void StopMusicAsTrackZero(TForm1& e) {
+    SelectMusic(e, 0);
+    StopMusic(e);
 }
 
 }  // namespace tavrin

@@ -93,6 +93,9 @@ int StartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset,
 // Every timer tick: the fade, then the quarters of the looping buffer that have been played.
 void RefillMusic(TForm1& e);
 void StopMusic(TForm1& e);
+// Stops the music as track 0 does: the requested and current track numbers become 0, so that
+// saves and the next "music " see that nothing plays; a fade or an animation's stream ends too.
+void StopMusicAsTrackZero(TForm1& e);
 // The settings dialog switched "BGM": the requested track restarts when music comes back on.
 void ChangeMusicSetting(TForm1& e, int bgm);
 

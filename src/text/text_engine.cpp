@@ -1,14 +1,63 @@
 #include "text/text_engine.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "extras/glossary.h"
+#include "graphics/screen.h"
 #include "resources/picture_loader.h"
+#include "screens/system.h"
+#include "screens/toolbar.h"
+#include "script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
-#include "text/typing.h"
+#include "sound/channels.h"
+#include "text/backlog.h"
+#include "text/sjis.h"
+#include "text/title_effects.h"
 
 namespace tavrin {
 namespace {
+
+// The engine behind the text subsystem's services: expressions, the picture commands, voices,
+// the screen update, the platform clock and the fades' abort flag.
+class EngineTextServices final : public TextServices {
+  public:
+    explicit EngineTextServices(TForm1& e) : e_(e) {}
+    int32_t Evaluate(std::string_view expression) override;
+    void PictureCommand(std::string_view arguments) override;
+    void ClearCharacters(std::string_view arguments) override;
+    void PlayVoice(std::string_view name) override;
+    void RecomposeAndShow(int transition) override;
+    SceneNames CurrentScene() override;
+    void Refresh() override;
+    uint32_t Now() override;
+    void WaitUntil(uint32_t ms) override;
+    bool AbortRequested() override;
+
+  private:
+    TForm1& e_;
+};
+
+// The engine's state bound for calls into the text subsystem (t.c is the TextContext).
+struct EngineText {
+    explicit EngineText(TForm1& e);
+    EngineTextServices services;
+    TextContext c;
+};
+
+// The longest single sleep of a fade's wait, so that input keeps flowing while it waits.
+constexpr uint32_t kLongestSleepMs = 10;
+constexpr int kBacklogButtonS = 65;
+
+// The text effects draw with their own fonts; the message font is put back afterwards.
+template <typename Effect>
+void RunTextEffect(TForm1& e, Effect effect) {
+    EngineText t(e);
+    EffectContext fx{e.platform.PaintBox(), e.modes, t.services, e.text.glyphs.rasteriser};
+    effect(fx);
+    e.text.glyphs.rasteriser.SetFont(e.text.glyphs.MessageFont);
+}
 
 constexpr int kStripSheetX = 24;  // the strip's look before anything was drawn
 
@@ -58,6 +107,233 @@ void InitText(TForm1& e) {
     ClearTextPage(t.page);
     ClearTextLog(t.log);
     LoadGlossary(e);
+}
+
+int32_t EngineTextServices::Evaluate(std::string_view expression) {
+    return EvalExpression(expression, e_.vars, e_.rng);
+}
+void EngineTextServices::PictureCommand(std::string_view arguments) {
+    GraCommand(e_, arguments);
+}
+void EngineTextServices::ClearCharacters(std::string_view arguments) {
+    ClrbCommand(e_, arguments);
+}
+void EngineTextServices::PlayVoice(std::string_view name) {
+    SystemSoundPlay(e_, name);
+}
+void EngineTextServices::RecomposeAndShow(int transition) {
+    UpdateScreen(e_, transition);
+}
+SceneNames EngineTextServices::CurrentScene() {
+    const auto& n = e_.surfaces.PictureNameSlots;
+    return {n[kSlotBackground], n[kSlotLeft], n[kSlotRight], n[kSlotCentre]};
+}
+void EngineTextServices::Refresh() {
+    e_.platform.Refresh();
+}
+uint32_t EngineTextServices::Now() {
+    return e_.platform.TickCount();
+}
+void EngineTextServices::WaitUntil(uint32_t ms) {
+    for (;;) {
+        e_.platform.PumpMessages();
+        const auto left = static_cast<int32_t>(ms - e_.platform.TickCount());
+        if (left <= 0) return;
+        e_.platform.Sleep(std::min(static_cast<uint32_t>(left), kLongestSleepMs));
+    }
+}
+bool EngineTextServices::AbortRequested() {
+    return e_.modes.AbortRequest != kAbortNone;
+}
+
+EngineText::EngineText(TForm1& e)
+    : services(e),
+      c{e.text,
+        e.vars,
+        e.modes,
+        e.settings,
+        e.glossary,
+        e.surfaces.FrameSurface,
+        e.surfaces.SceneSurface,
+        e.platform.PaintBox(),
+        services,
+        e.frame} {}
+
+TypingResult TypeCurrentLine(TForm1& e) {
+    EngineText t(e);
+    const auto& buffer = e.script.LineBuffer;
+    const std::string_view line(buffer.data(), ::strnlen(buffer.data(), buffer.size()));
+    const TypingOutcome outcome = TypeLine(t.c, line, e.script.linePosition, e.script.needNextLine);
+    return outcome == TypingOutcome::EndStep ? TypingResult::EndStep : TypingResult::LineFinished;
+}
+
+void ResetTyping(TForm1& e) {
+    e.text.CharDelay = 1;
+    e.text.FinishPage = false;
+    e.text.page.row = 0;
+    e.text.page.column = 0;
+}
+
+void NewPage(TForm1& e) {
+    EngineText t(e);
+    NewPage(t.c);
+}
+
+void DrawClickWaitFrame(TForm1& e, int frame) {
+    EngineText t(e);
+    DrawClickWaitFrame(t.c, frame);
+    e.platform.Refresh();
+}
+
+void HideGlossaryPopup(TForm1& e) {
+    EngineText t(e);
+    HideGlossaryPopup(t.c);
+}
+
+void RedrawQuickButtons(TForm1& e) {
+    EngineText t(e);
+    DrawQuickButtons(t.c, 1);
+}
+
+CommandResult CommandMode(TForm1& e, const CommandCall& call) {
+    EngineText t(e);
+    ModeCommand(t.c, ParseDecimal(call.argument));
+    e.script.needNextLine = true;
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandWinOpen(TForm1& e, const CommandCall&) {
+    EngineText t(e);
+    OpenWindow(t.c);
+    return CommandResult::Continue;
+}
+
+CommandResult CommandWinClose(TForm1& e, const CommandCall&) {
+    if (e.vars.S[150] == 0 && e.modes.MessageWindowState == kWindowOpen) {
+        EngineText t(e);
+        CloseWindow(t.c);
+    }
+    return CommandResult::Continue;
+}
+
+CommandResult CommandTwSet(TForm1& e, const CommandCall& call) {
+    EngineText t(e);
+    TwSetCommand(t.c, ParseDecimal(call.argument));
+    return CommandResult::Continue;
+}
+
+CommandResult CommandSubtitle(TForm1& e, const CommandCall& call) {
+    RunTextEffect(e, [&](EffectContext& fx) { SubtitleCommand(fx, call.argument); });
+    return CommandResult::EndStep;
+}
+
+void SpecialCreditsRoll(TForm1& e, std::string_view) {
+    if (!LoadScript(e, "endroll", ScriptTarget::Aux)) return;
+    const ScriptBytes aux = e.script.Aux();
+    const CreditsRoll roll =
+        ParseCreditsRoll(std::string_view(reinterpret_cast<const char*>(aux.data()), aux.size()));
+    RunTextEffect(e, [&](EffectContext& fx) { RunCreditsRoll(fx, roll, e.surfaces.BgSurface); });
+}
+
+void SpecialCompletion(TForm1& e, std::string_view) {
+    RunTextEffect(e, [&](EffectContext& fx) { ShowCompletion(fx, e.vars); });
+}
+
+void HideWindow(TForm1& e) {
+    EngineText t(e);
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    HideWindow(t.c);
+    e.platform.Refresh();
+}
+
+void RestoreHiddenWindow(TForm1& e) {
+    EngineText t(e);
+    RestoreHiddenWindow(t.c);
+    e.system.ToolbarLock = false;
+    RefreshToolbar(e);
+    e.platform.Refresh();
+}
+
+void QuickButtonHover(TForm1& e, int x, int y, uint32_t shift) {
+    EngineText t(e);
+    // With "Seen" on, the skip button stays dark over text not read before.
+    const bool seenBlocksSkip = e.settings.Seen != 0 && !e.interp.alreadyRead;
+    QuickButtonHover(t.c, x, y, shift, seenBlocksSkip, e.interp.ReplayFlag);
+}
+
+QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
+    EngineText t(e);
+    const int32_t autoBefore = e.vars.S[26];
+    const QuickAction action = QuickButtonPress(t.c, duringChoice);
+    if ((autoBefore == 0) != (e.vars.S[26] == 0)) {
+        SetAutoCaption(e, autoBefore == 0);
+        RefreshToolbar(e);
+    }
+    switch (action) {
+        case QuickAction::QuickLoad:
+            AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
+            break;
+        case QuickAction::OpenBacklog:
+            e.vars.S[kBacklogButtonS] = 1;
+            DrawQuickButtons(t.c, 1);
+            OpenBacklog(e);
+            e.vars.S[kBacklogButtonS] = 0;
+            break;
+        case QuickAction::HideWindow:
+            HideWindow(e);
+            break;
+        case QuickAction::QuickSave:  // saves arrive with the save files
+        case QuickAction::None:
+        case QuickAction::Handled:
+            break;
+    }
+    return action;
+}
+
+void GlossaryPointerMove(TForm1& e, int x, int y) {
+    EngineText t(e);
+    GlossaryPointerMove(t.c, x, y);
+}
+
+void ComposeWindowOntoFrame(TForm1& e) {
+    EngineText t(e);
+    BuildWindowSurface(t.c);
+    ComposeWindow(t.c);
+}
+
+void ClearTextPageForFrame(TForm1& e) {
+    ClearTextPage(e.text.page);
+}
+
+void RedrawPageOntoFrame(TForm1& e) {
+    EngineText t(e);
+    RedrawPage(t.c);
+}
+
+void RestoreWindowOntoFrame(TForm1& e) {
+    EngineText t(e);
+    DrawWindowOntoFrame(t.c);
+}
+
+void InvalidateWindowCache(TForm1& e) {
+    e.text.window.cacheValid = false;
+}
+
+void RestoreTextFont(TForm1& e) {
+    EngineText t(e);
+    SetTextSize(t.c);
+    e.text.glyphs.rasteriser.SetFont(e.text.glyphs.MessageFont);
+}
+
+void RedrawWindowBackgroundAndButtons(TForm1& e) {
+    InvalidateWindowCache(e);
+    ComposeWindowOntoFrame(e);
+}
+
+void CloseMessageWindow(TForm1& e) {
+    EngineText t(e);
+    CloseWindow(t.c);
 }
 
 }  // namespace tavrin

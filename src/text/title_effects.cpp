@@ -64,7 +64,7 @@ void SubtitleCommand(EffectContext& c, std::string_view argument) {
     FadeInText(c, second, 800, 260);
     c.services.WaitUntil(c.services.Now() + kSubtitleHoldMs);
     c.modes.ModalBusy = false;
-    c.modes.MessageWindowState = 0;
+    c.modes.MessageWindowState = kWindowClosed;
 }
 
 int CompletionPercent(const Variables& vars) {

@@ -57,7 +57,7 @@ bool FullScreen(TextContext& c) {
     return S(c, kFullScreenS) != 0;
 }
 bool Skipping(TextContext& c) {
-    return c.modes.SkipState != 0;
+    return c.modes.SkipState != kSkipOff;
 }
 
 uint8_t At(std::string_view s, size_t i) {
@@ -103,7 +103,7 @@ void LineDone(bool& needNextLine) {
 }
 
 // A wait line or wait mark: the mark, the auto-mode wait and the end of hurrying.
-void BeginWait(TextContext& c, int kind) {
+void BeginWait(TextContext& c, WaitKindValue kind) {
     c.modes.WaitKind = kind;
     ComposeClickMark(c);
     c.timing.AutoCountdown = AutoWaitTicks(c.t.page.charactersOnPage, S(c, kAutoLevelS));
@@ -262,7 +262,7 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 break;
             }
             case Tag::Go:
-                c.modes.WaitKind = 2;
+                c.modes.WaitKind = kWaitSamePage;
                 break;
         }
     }
@@ -283,7 +283,8 @@ void PutChar(TextContext& c, std::string_view bytes) {
     TextPage& page = c.t.page;
     const bool full = FullScreen(c);
     const uint32_t code = CodeOf(bytes);
-    if (!full && c.modes.MessageWindowState == 0 && c.timing.HiddenText == 0) NewPage(c);
+    if (!full && c.modes.MessageWindowState == kWindowClosed && c.timing.HiddenText == 0)
+        NewPage(c);
     if (PlaceCursor(page, PlaceRules{!full, c.t.speakerLine}, code)) NewBacklogLine(c.t.log);
     StoreChar(page, bytes);
     if (c.t.pendingHotSpot >= 0) {
@@ -322,15 +323,15 @@ void NewPage(TextContext& c) {
         Darken(c.scene, c.frame, std::clamp(S(c, kDarkenS), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
-    } else if (c.modes.MessageWindowState == 0) {
-        c.modes.MessageWindowState = 1;
+    } else if (c.modes.MessageWindowState == kWindowClosed) {
+        c.modes.MessageWindowState = kWindowOpen;
         ComposeWindow(c);
         PutPicture(c.frame, c.paintBox, 0, 0);
         c.t.WindowKind = 1;
-    } else if (c.modes.SkipState < 3) {
+    } else if (c.modes.SkipState < kSkipFast) {
         PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
         c.t.WindowKind = 1;
-        if (c.modes.MessageWindowState == 1) {
+        if (c.modes.MessageWindowState == kWindowOpen) {
             PutPicture(c.t.window.WindowSurface, c.paintBox, 0, kWindowTop);
             DrawQuickButtons(c, 1);
         }
@@ -373,9 +374,10 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
                 if (c.timing.HiddenText == 1 && !FullScreen(c)) {
                     ComposeWindow(c);
                     PutPicture(c.scene, c.paintBox, 0, 0);
-                    c.modes.MessageWindowState = 1;
+                    c.modes.MessageWindowState = kWindowOpen;
                 }
-                if (c.modes.MessageWindowState == 0 && !FullScreen(c) && c.timing.HiddenText == 0) {
+                if (c.modes.MessageWindowState == kWindowClosed && !FullScreen(c) &&
+                    c.timing.HiddenText == 0) {
                     NewPage(c);
                 }
                 t.speakerLine = true;
@@ -384,21 +386,21 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
             }
             case '\\':
                 NewBacklogLine(t.log);
-                BeginWait(c, 1);
+                BeginWait(c, kWaitNewPage);
                 RecordPage(t.history, page, c.services.CurrentScene(), S(c, 23), S(c, kFullScreenS),
                            t.PageVoiceList);
                 LineDone(needNextLine);
                 pos = line.size();
                 return finish(TypingOutcome::EndStep);
             case '=':
-                BeginWait(c, 2);
+                BeginWait(c, kWaitSamePage);
                 LineDone(needNextLine);
                 pos = line.size();
                 return finish(TypingOutcome::EndStep);
             case '~':
             case '+':
                 NewBacklogLine(t.log);
-                BeginWait(c, first == '~' ? 4 : 5);
+                BeginWait(c, first == '~' ? kWaitNewPageKeepVoice : kWaitNewPageNoMark);
                 LineDone(needNextLine);
                 pos = line.size();
                 return finish(TypingOutcome::EndStep);
@@ -452,7 +454,7 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
             }
             if (w == kMarkWaitFilled || w == kMarkWaitGo) {
                 if (w == kMarkWaitFilled) NewBacklogLine(t.log);
-                BeginWait(c, w == kMarkWaitFilled ? 1 : 2);
+                BeginWait(c, w == kMarkWaitFilled ? kWaitNewPage : kWaitSamePage);
                 LineDone(needNextLine);
                 pos = line.size();
                 return finish(TypingOutcome::EndStep);
@@ -541,7 +543,7 @@ void BuildWindowSurface(TextContext& c) {
 }
 
 void ComposeWindow(TextContext& c) {
-    if (c.modes.MessageWindowState == 1 && !FullScreen(c)) {
+    if (c.modes.MessageWindowState == kWindowOpen && !FullScreen(c)) {
         // The window is built when the scene changes; a page typed before any scene was shown
         // still needs one.
         if (!c.t.window.cacheValid) BuildWindowSurface(c);
@@ -551,7 +553,7 @@ void ComposeWindow(TextContext& c) {
     } else if (FullScreen(c)) {
         DrawQuickButtons(c, 0);
     }
-    if (c.modes.ScreenMode == 0 && c.vars.V[kDateV] != 0 && !FullScreen(c) &&
+    if (c.modes.ScreenMode == kScreenPlay && c.vars.V[kDateV] != 0 && !FullScreen(c) &&
         c.timing.HiddenText == 0) {
         ShowDate(c);
     }
@@ -564,8 +566,8 @@ void DrawWindowOntoFrame(TextContext& c) {
 }
 
 void OpenWindow(TextContext& c) {
-    if (c.modes.MessageWindowState != 0) return;
-    c.modes.MessageWindowState = 1;
+    if (c.modes.MessageWindowState != kWindowClosed) return;
+    c.modes.MessageWindowState = kWindowOpen;
     ComposeWindow(c);
 }
 
@@ -576,19 +578,19 @@ void CloseWindow(TextContext& c) {
     page.column = 0;
     page.row = 0;
     c.t.WindowKind = 0;
-    if (c.modes.MessageWindowState == 0) return;
+    if (c.modes.MessageWindowState == kWindowClosed) return;
     uint32_t base = c.services.Now();
     if (!Skipping(c)) {
         c.modes.ModalBusy = true;
         c.modes.EffectRunning = true;
-        c.modes.AbortRequest = 0;
+        c.modes.AbortRequest = kAbortNone;
         int level = 0;
         Surface shown(c.frame.Width(), c.frame.Height());
         while (level < 256) {
             BlendFramesInto(c.scene, c.frame, level, shown);
             PutPicture(shown, c.paintBox, 0, 0);
             c.services.Refresh();
-            if (c.modes.AbortRequest != 0 || c.services.AbortRequested()) break;
+            if (c.modes.AbortRequest != kAbortNone || c.services.AbortRequested()) break;
             c.services.WaitUntil(base + kFadeStepMs);
             const uint32_t now = c.services.Now();
             const uint32_t periods = std::max<uint32_t>(1, (now - base) / kFadeStepMs);
@@ -601,12 +603,12 @@ void CloseWindow(TextContext& c) {
     PutPicture(c.scene, c.paintBox, 0, 0);
     PutPicture(c.scene, c.frame, 0, 0);
     c.services.Refresh();
-    c.modes.MessageWindowState = 0;
+    c.modes.MessageWindowState = kWindowClosed;
     page.pageBlank = true;
 }
 
 void TwSetCommand(TextContext& c, int32_t n) {
-    c.modes.MessageWindowState = n != 0 ? 1 : 0;
+    c.modes.MessageWindowState = n != 0 ? kWindowOpen : kWindowClosed;
 }
 
 void ComposeClickMark(TextContext& c) {
@@ -630,17 +632,17 @@ void DrawClickWaitFrame(TextContext& c, int frame) {
 void HideWindow(TextContext& c) {
     c.t.hiddenWindowCopy = c.paintBox;
     PutPicture(c.scene, c.paintBox, 0, 0);
-    c.modes.ScreenMode = 1;
+    c.modes.ScreenMode = kScreenWindowHidden;
 }
 
 void RestoreHiddenWindow(TextContext& c) {
     if (!c.t.hiddenWindowCopy.Empty()) PutPicture(c.t.hiddenWindowCopy, c.paintBox, 0, 0);
     c.t.hiddenWindowCopy.Clear();
-    c.modes.ScreenMode = 0;
+    c.modes.ScreenMode = kScreenPlay;
 }
 
 void DrawQuickButtons(TextContext& c, int target) {
-    if (c.modes.ScreenMode != 0 || c.modes.EffectRunning) return;
+    if (c.modes.ScreenMode != kScreenPlay || c.modes.EffectRunning) return;
     // A game without the strip's picture has no quick buttons; drawing its empty background
     // would leave a black bar on the screen.
     if (c.t.quick.sheet.Empty()) return;
@@ -662,8 +664,8 @@ void DrawQuickButtons(TextContext& c, int target) {
 
 void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlocksSkip,
                       bool replaying) {
-    if (c.modes.SaveLoadScreen != 0 || c.modes.ScreenMode != 0) return;
-    if (c.modes.MessageWindowState == 0 && !FullScreen(c)) return;
+    if (c.modes.SaveLoadScreen != kSaveLoadClosed || c.modes.ScreenMode != kScreenPlay) return;
+    if (c.modes.MessageWindowState == kWindowClosed && !FullScreen(c)) return;
     int type = QuickButtonAt(x, y);
     if (type == 1 && seenBlocksSkip) type = 0;
     if (x >= 3 && x < 141 && y >= 3 && y < 52) type = kDateAreaType;
@@ -697,10 +699,10 @@ QuickAction QuickButtonPress(TextContext& c, bool duringChoice) {
             S(c, kQuickStateS + 1) = 0;
             if (Skipping(c)) {
                 S(c, kQuickStateS) = 0;
-                c.modes.SkipState = 0;
+                c.modes.SkipState = kSkipOff;
             } else {
                 S(c, kQuickStateS) = 1;
-                c.modes.SkipState = c.settings.SkipMode + 1;
+                c.modes.SkipState = SkipStateFromSetting(c.settings.SkipMode);
             }
             DrawQuickButtons(c, 1);
             hovered = 0;
