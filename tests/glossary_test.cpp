@@ -66,6 +66,23 @@ TEST(Glossary, HotSpotsAndPopupPieces) {
     EXPECT_EQ(DescriptionPieces(std::string(500, 'a')).size(), 10u);
 }
 
+TEST(Glossary, ThePopupStaysWhollyOnTheScreen) {
+    const struct {
+        int x, y;
+        PopupOrigin at;
+    } cases[] = {
+        {100, 400, {120, 220}},  // above and to the right of the word
+        {100, 20, {120, 0}},     // a word on the top rows: pushed down to the edge
+        {700, 300, {560, 120}},  // near the right edge: pulled left
+        {790, 5, {560, 0}},     {-2000000000, 2000000000, {0, 440}},
+    };
+    for (const auto& c : cases) {
+        const PopupOrigin at = GlossaryPopupOrigin(c.x, c.y, 240, 160);
+        EXPECT_EQ(at.x, c.at.x) << c.x << "," << c.y;
+        EXPECT_EQ(at.y, c.at.y) << c.x << "," << c.y;
+    }
+}
+
 TEST(Glossary, DateAndSpeakerTags) {
     EXPECT_EQ(DateText(1224), "12/24");
     EXPECT_EQ(DateText(305), "3/5");

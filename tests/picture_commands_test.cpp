@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "test_game.h"
@@ -160,6 +161,36 @@ TEST_F(PictureCommands, ScrollMovesOnePixelPerPeriod) {
     ScrollCommand(E(), "Asmall,1,10,0");
     EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{1, 2, 3}));
     EXPECT_EQ(At(E(), 500, 500), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(PictureCommands, ABackgroundOfAnotherSizeSitsAtTheTopLeftOverBlack) {
+    GraCommand(E(), "Aroom");
+    GraCommand(E(), "Asmall");  // 300×200
+    const Surface& scene = E().surfaces.SceneSurface;
+    EXPECT_EQ(scene.Width(), 800);
+    EXPECT_EQ(scene.Height(), 600);
+    EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(At(E(), 299, 199), (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(At(E(), 300, 0), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(At(E(), 400, 500), (std::array<int, 3>{0, 0, 0}));
+    // A character still draws over the framed background.
+    GraCommand(E(), "Bred L");
+    EXPECT_EQ(At(E(), 250, 500), (std::array<int, 3>{0, 0, 200}));
+}
+
+TEST_F(PictureCommands, TheToolBarIsLockedWhileAPictureScrolls) {
+    GraCommand(E(), "Aroom");
+    // The menu button pressed halfway through the scroll would stop auto mode.
+    E().vars.S[26] = 3;
+    InputEvent press;
+    press.time = E().platform.TickCount() + 1000;
+    press.kind = InputEvent::Kind::Toolbar;
+    press.name = "SpeedButton1";
+    game_.Platform().SetInput({press});
+    ScrollCommand(E(), "Along,0,10,0");
+    EXPECT_EQ(E().vars.S[26], 3);
+    EXPECT_FALSE(E().system.ToolbarLock);
+    EXPECT_TRUE(game_.Platform().Toolbar().enabled);
 }
 
 TEST_F(PictureCommands, ScrollEndsAtAClick) {

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "golden.h"
+#include "graphics/screen.h"
 #include "platform/headless/input_script.h"
 #include "resources/png_io.h"
+#include "script/script_loader.h"
+#include "shell/input.h"
 #include "shell/state_dump.h"
 #include "sound/wady_encoder.h"
 #include "test_game.h"
@@ -127,6 +130,42 @@ TEST(TextPlay, TypesAPageWaitsForTheClickAndTurnsIt) {
     EXPECT_EQ(backlog.back(), "");
     EXPECT_NE(std::find(backlog.begin(), backlog.end(), "次のページ。"), backlog.end());
     EXPECT_EQ(e.vars.V[1], 0);
+}
+
+TEST(TextPlay, LoadingAScriptDropsWhatWasLeftOfAnInsertion) {
+    TextGame g;
+    g.game.Script("next", "い\n\\\n");
+    TForm1& e = g.Start("＄０です\n\\\n");
+    // The surname's first character is on the page, its second still waits.
+    while (e.text.page.charactersOnPage == 0) {
+        g.game.RunUntil(g.game.Platform().TickCount() + 5);
+        ASSERT_LT(g.game.Platform().TickCount(), 2000u);
+    }
+    ASSERT_TRUE(LoadScript(e, "next", ScriptTarget::Main));
+    g.RunToWait(4000);
+    std::string page;
+    for (const std::string& row : g.Rows()) page += row + "/";
+    EXPECT_NE(page.find("山"), std::string::npos) << page;
+    EXPECT_NE(page.find("い"), std::string::npos) << page;
+    EXPECT_EQ(page.find("田"), std::string::npos) << page;
+}
+
+TEST(TextPlay, AHiddenWindowStaysHiddenWhenTheScreenIsRepaintedAndComesBackAsTheFrame) {
+    TextGame g;
+    TForm1& e = g.Start(kStory);
+    g.RunToWait(3000);
+    ASSERT_EQ(e.modes.WaitKind, kWaitNewPage);
+    // Something drawn on the paint box only, as a hover highlight is.
+    Surface& pb = e.platform.PaintBox();
+    std::fill(pb.Row(500), pb.Row(500) + 2400, uint8_t{77});
+    PBMouseDown(e, MouseButton::Right, 400, 300);
+    ASSERT_EQ(e.modes.ScreenMode, kScreenWindowHidden);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    PaintScreen(e);  // the window system asks for the window's contents again
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    PBMouseDown(e, MouseButton::Left, 400, 300);
+    EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
+    EXPECT_TRUE(pb == e.surfaces.FrameSurface);
 }
 
 TEST(TextPlay, TypedPageMatchesItsGolden) {

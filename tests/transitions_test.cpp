@@ -2,6 +2,7 @@
 // frames they show.
 #include <gtest/gtest.h>
 
+#include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "resources/file_io.h"
@@ -96,11 +97,12 @@ TEST_F(Transitions, PeriodPacedEffectsDropFramesButKeepTheirLength) {
     // length instead of taking longer.
     const uint32_t plain = Timed(9);
     EXPECT_EQ(plain, 22u * 40);
-    ResetPeriod(E());
+    FrameClock clock(E().platform);
+    const uint32_t start = E().platform.TickCount();
     E().platform.Sleep(95);
-    EXPECT_EQ(WaitPeriod(E(), 40), 3);  // 95 ms passed: periods 1-2 dropped, wait to 120
-    EXPECT_EQ(E().platform.TickCount() - E().surfaces.periodBase, 0u);
-    EXPECT_EQ(WaitPeriod(E(), 0), 1);  // no division by zero
+    EXPECT_EQ(clock.WaitPeriod(40), 3);  // 95 ms passed: periods 1-2 dropped, wait to 120
+    EXPECT_EQ(E().platform.TickCount() - start, 120u);
+    EXPECT_EQ(clock.WaitPeriod(0), 1);  // no division by zero
 }
 
 TEST_F(Transitions, ClicksCutEffectsShort) {

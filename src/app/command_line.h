@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
 #include "common/result.h"
-#include "shell/paths.h"
 
 namespace tavrin {
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "extras/glossary.h"
+#include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "resources/file_io.h"

@@ -1,8 +1,10 @@
 #include "extras/glossary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "platform/platform.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -110,6 +112,16 @@ bool IsHiddenSpeaker(const Glossary& g, int dramaMode, std::string_view speaker)
         if (tag == speaker) return true;
     }
     return false;
+}
+
+PopupOrigin GlossaryPopupOrigin(int wordX, int wordY, int width, int height) {
+    constexpr int kRight = 20;
+    constexpr int kAbove = 180;
+    const int64_t x = std::clamp<int64_t>(int64_t{wordX} + kRight, 0,
+                                          std::max<int64_t>(0, kScreenWidth - int64_t{width}));
+    const int64_t y = std::clamp<int64_t>(int64_t{wordY} - kAbove, 0,
+                                          std::max<int64_t>(0, kScreenHeight - int64_t{height}));
+    return {static_cast<int>(x), static_cast<int>(y)};
 }
 
 }  // namespace tavrin

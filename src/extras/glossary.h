@@ -58,6 +58,15 @@ void RegisterHotSpot(Glossary& g, int x, int y, int width, int entry);
 // The hot spot under (x, y), or -1.
 int FindHotSpot(const Glossary& g, int x, int y);
 
+struct PopupOrigin {
+    int x = 0;
+    int y = 0;
+};
+// Where the pop-up of a word at (wordX, wordY) goes: above and to the right of it, moved as far
+// as it takes to keep the whole pop-up on the screen (a word on the top rows of the full-screen
+// layer would otherwise put it above the screen's edge).
+PopupOrigin GlossaryPopupOrigin(int wordX, int wordY, int width, int height);
+
 // The description cut into the pop-up's lines of 20 bytes, at most 10.
 std::vector<std::string> DescriptionPieces(std::string_view description);
 

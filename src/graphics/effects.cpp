@@ -1,12 +1,16 @@
-// The script's other full-screen effects: "iris", "effect" sequences, and the picture kinds of
-// "special ".
+// The script's full-screen and window effects: "iris", "effect" sequences, "shake", and the kinds
+// of "special " (flash, jolt, darkened bands, sepia, and the text effects' credits and
+// completion display).
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "graphics/effects.h"
+
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
+#include "script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
@@ -59,6 +63,60 @@ EffectStep FlashStep(std::string_view code, int duration) {
         s.weight = ColourDigit(code[4]);
     }  // other lengths: a plain wait
     return s;
+}
+
+// A shake wider than the screen only throws the window off the desktop; the bound also keeps
+// a damaged amplitude from holding the game for hours.
+constexpr int32_t kLargestShake = 800;
+constexpr int32_t kDefaultShake = 20;
+constexpr int32_t kDefaultShakePeriodMs = 50;
+constexpr size_t kShakeCommaSearchEnd = 50;
+
+Point ShakeOffset(TForm1& e, int32_t kind, int32_t a) {
+    const int32_t sign = (a & 2) != 0 ? 1 : -1;
+    switch (kind) {
+        case 0:
+            return {0, sign * a};
+        case 1:
+            return {sign * a, 0};
+        case 2: {
+            // 0 up, then clockwise in steps of 45 degrees.
+            static constexpr Point kDirections[8] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
+                                                     {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
+            const Point d = kDirections[e.rng.Next() % 8];
+            return {d.x * a, d.y * a};
+        }
+        default:
+            return {0, 0};
+    }
+}
+
+void Flash(TForm1& e, std::string_view) {
+    constexpr int kFlashes = 7;
+    constexpr uint32_t kFlashMs = 20;
+    Surface& paintBox = e.platform.PaintBox();
+    const Surface saved = paintBox;
+    for (int i = 0; i < kFlashes; ++i) {
+        paintBox.Fill(255, 255, 255);
+        e.platform.Refresh();
+        WaitFor(e.platform, kFlashMs);
+        paintBox = saved;
+        e.platform.Refresh();
+        WaitFor(e.platform, kFlashMs);
+    }
+}
+
+void Jolt(TForm1& e, std::string_view) {
+    constexpr int kMoves = 10;
+    constexpr int kJolt = 20;
+    constexpr uint32_t kMoveMs = 50;
+    const Point origin = e.platform.WindowPosition();
+    for (int i = 0; i < kMoves; ++i) {
+        const int dy = i % 2 == 0 ? -kJolt : kJolt;
+        e.platform.MoveWindow({origin.x, origin.y + dy});
+        WaitFor(e.platform, kMoveMs);
+    }
+    e.platform.MoveWindow(origin);
 }
 
 }  // namespace
@@ -128,7 +186,7 @@ void EffectCommand(TForm1& e, std::string_view name) {
                 s.WorkSurface.Row(y)[i] = static_cast<uint8_t>(255 - s.FrameSurface.Row(y)[i]);
         negativeReady = true;
     };
-    ResetPeriod(e);
+    e.clock.Reset();
     for (const EffectStep& step : steps) {
         switch (step.kind) {
             case EffectStep::Kind::Jolt:
@@ -158,7 +216,7 @@ void EffectCommand(TForm1& e, std::string_view name) {
             case EffectStep::Kind::Wait:
                 break;
         }
-        WaitPeriod(e, step.duration);
+        e.clock.WaitPeriod(step.duration);
     }
     CopySurface(s.FrameSurface, screen);
     e.platform.Refresh();
@@ -167,7 +225,7 @@ void EffectCommand(TForm1& e, std::string_view name) {
 
 void IrisCommand(TForm1& e) {
     Surface& screen = e.platform.PaintBox();
-    ResetPeriod(e);
+    e.clock.Reset();
     for (int radius = 500; radius > 0;) {
         FillRect(screen, 0, 0, 800, 300 - radius, 0, 0, 0);
         FillRect(screen, 0, 300 + radius + 1, 800, 600, 0, 0, 0);
@@ -190,7 +248,7 @@ void IrisCommand(TForm1& e) {
             }
         }
         e.platform.Refresh();
-        radius -= 4 * WaitPeriod(e, 20);
+        radius -= 4 * e.clock.WaitPeriod(20);
     }
     e.surfaces.FrameSurface.Fill(0, 0, 0);
     CopySurface(e.surfaces.FrameSurface, screen);
@@ -209,14 +267,14 @@ void SepiaFade(TForm1& e) {
     CopySurface(sepia, s.FrameSurface);
     CopySurface(sepia, s.SceneSurface);
     RedrawWindowBackgroundAndButtons(e);
-    ResetPeriod(e);
+    e.clock.Reset();
     for (int w = 48; w < 256;) {
         for (int y = 0; y < 600; ++y)
             BlendRows(s.PrevFrameSurface.Row(y), s.FrameSurface.Row(y), 300, BlendWeight{w},
                       s.WorkSurface.Row(y));
         CopySurface(s.WorkSurface, screen);
         e.platform.Refresh();
-        w += 8 * WaitPeriod(e, 20);
+        w += 8 * e.clock.WaitPeriod(20);
     }
     CopySurface(s.FrameSurface, screen);
     e.platform.Refresh();
@@ -248,6 +306,73 @@ bool SpecialPictureEffect(TForm1& e, std::string_view argument) {
     CopySurface(banded, e.platform.PaintBox());
     e.platform.Refresh();
     return true;
+}
+
+namespace {
+
+void SpecialDarkenBands(TForm1& e, std::string_view argument) {
+    SpecialPictureEffect(e, argument);
+}
+void SpecialSepia(TForm1& e, std::string_view) {
+    SepiaFade(e);
+}
+
+// The kinds of "special " by their digit; the argument is the command's text from the digit on.
+using SpecialEffect = void (*)(TForm1& e, std::string_view argument);
+constexpr std::array<SpecialEffect, 7> SpecialEffects = {
+    &Flash,
+    &Jolt,
+    &SpecialDarkenBands,
+    &SpecialSepia,
+    &SpecialSepia,
+    &SpecialCreditsRoll,
+    &SpecialCompletion,
+};
+
+}  // namespace
+
+CommandResult CommandIris(TForm1& e, const CommandCall&) {
+    IrisCommand(e);
+    return CommandResult::Continue;
+}
+CommandResult CommandEffect(TForm1& e, const CommandCall& call) {
+    EffectCommand(e, call.argument);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandShake(TForm1& e, const CommandCall& call) {
+    const std::string_view line = call.line;
+    const size_t start = ArgumentStart(call);
+    const int32_t kind = ParseDecimal(call.argument);
+    int32_t amplitude = kDefaultShake;
+    int32_t period = kDefaultShakePeriodMs;
+    const std::string_view searched = line.substr(0, std::min(line.size(), kShakeCommaSearchEnd));
+    const size_t comma = start < searched.size() ? searched.find(',', start) : searched.npos;
+    if (comma != std::string_view::npos) {
+        amplitude = ParseDecimal(line.substr(comma + 1));
+        const size_t second = searched.find(',', comma + 1);
+        if (second != std::string_view::npos) period = ParseDecimal(line.substr(second + 1));
+    }
+    amplitude = std::min(amplitude, kLargestShake);
+    const uint32_t periodMs = static_cast<uint32_t>(std::max(period, 1));
+
+    const Point origin = e.platform.WindowPosition();
+    e.clock.Reset();
+    for (int32_t a = amplitude; a >= 1;) {
+        const Point offset = ShakeOffset(e, kind, a);
+        e.platform.MoveWindow({origin.x + offset.x, origin.y + offset.y});
+        const auto periods = static_cast<uint32_t>(e.clock.WaitPeriod(static_cast<int>(periodMs)));
+        a -= static_cast<int32_t>(std::min<uint32_t>(periods, kLargestShake)) * 2;
+    }
+    e.platform.MoveWindow(origin);
+    return CommandResult::EndStep;
+}
+
+CommandResult CommandSpecial(TForm1& e, const CommandCall& call) {
+    const char kind = call.argument.empty() ? '\0' : call.argument.front();
+    if (kind >= '0' && kind <= '6')
+        SpecialEffects[static_cast<size_t>(kind - '0')](e, call.argument);
+    return CommandResult::EndStep;
 }
 
 }  // namespace tavrin

@@ -1,4 +1,5 @@
 #include "graphics/screen.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 
@@ -87,10 +88,22 @@ bool LoadPicture(TForm1& e, std::string_view name, Surface& target) {
     return LoadPictureFrom(e.archives, name, target);
 }
 
+void PlaceBackground(const Surface& background, Surface& scene) {
+    if (scene.Width() != kScreenWidth || scene.Height() != kScreenHeight) {
+        scene.Resize(kScreenWidth, kScreenHeight);
+    }
+    if (background.Width() == kScreenWidth && background.Height() == kScreenHeight) {
+        CopySurface(background, scene);
+        return;
+    }
+    scene.Fill(0, 0, 0);
+    CopyRect(background, 0, 0, background.Width(), background.Height(), scene, 0, 0);
+}
+
 void ComposeScene(TForm1& e) {
     Surfaces& s = e.surfaces;
-    CopySurface(s.BgSurface, s.SceneSurface);
-    const int layers = S(e, 23);
+    PlaceBackground(s.BgSurface, s.SceneSurface);
+    const int layers = S(e, sv::kCharacterLayers);
     if (layers == 0) return;
     if (layers == kLayerFull) {
         DrawFullMasked(s.SceneSurface, s.CharCenter, (800 - s.CharCenter.Width()) / 2,
@@ -99,13 +112,13 @@ void ComposeScene(TForm1& e) {
     }
     auto left = [&] {
         if (layers & kLayerLeft)
-            DrawCharacter(s.SceneSurface, s.CharLeft, s.CharLeftMask, S(e, 20));
+            DrawCharacter(s.SceneSurface, s.CharLeft, s.CharLeftMask, S(e, sv::kLeftCentre));
     };
     auto right = [&] {
         if (layers & kLayerRight)
-            DrawCharacter(s.SceneSurface, s.CharRight, s.CharRightMask, S(e, 21));
+            DrawCharacter(s.SceneSurface, s.CharRight, s.CharRightMask, S(e, sv::kRightCentre));
     };
-    if (S(e, 24) == 0) {
+    if (S(e, sv::kCharacterOrder) == 0) {
         left();
         right();
     } else {
@@ -117,9 +130,9 @@ void ComposeScene(TForm1& e) {
 
 void SceneFilter(TForm1& e) {
     Surface& scene = e.surfaces.SceneSurface;
-    switch (S(e, 11)) {
+    switch (S(e, sv::kSceneFilter)) {
         case 1:
-            FilterDarken(scene, S(e, 13));
+            FilterDarken(scene, S(e, sv::kSceneFilterDarkness));
             break;
         case 2:
             FilterSepia(scene);
@@ -137,14 +150,14 @@ void SceneFilter(TForm1& e) {
 
 void ComposeFrame(TForm1& e) {
     Surfaces& s = e.surfaces;
-    if (S(e, 150) == 0) {
+    if (S(e, sv::kFullScreenText) == 0) {
         CopySurface(s.SceneSurface, s.FrameSurface);
     } else {
-        const int level = std::clamp(S(e, 8), 0, 16) * 16;
-        if (S(e, 9) == 0) {
+        const int level = std::clamp(S(e, sv::kFullScreenDarken), 0, 16) * 16;
+        if (S(e, sv::kFullScreenRedraw) == 0) {
             ClearTextPageForFrame(e);
             Darken(s.SceneSurface, s.FrameSurface, level);
-        } else if (S(e, 9) == 1) {
+        } else if (S(e, sv::kFullScreenRedraw) == 1) {
             Darken(s.SceneSurface, s.FrameSurface, level);
             RedrawPageOntoFrame(e);
         }
@@ -155,11 +168,11 @@ void ComposeFrame(TForm1& e) {
 void UpdateScreen(TForm1& e, int transition) {
     Surfaces& s = e.surfaces;
     e.modes.ModalBusy = true;
-    if (S(e, 55) == 2) {
+    if (S(e, sv::kCharacterClosesWindow) == 2) {
         CopySurface(s.SceneSurface, s.PrevFrameSurface);
         CopySurface(s.SceneSurface, e.platform.PaintBox());
         e.modes.MessageWindowState = kWindowClosed;
-        S(e, 55) = 1;
+        S(e, sv::kCharacterClosesWindow) = 1;
     } else if (e.modes.MessageWindowState == kWindowOpenStale) {
         CopySurface(s.SceneSurface, s.PrevFrameSurface);
     } else {
@@ -174,8 +187,9 @@ void UpdateScreen(TForm1& e, int transition) {
 
 void PaintScreen(TForm1& e) {
     const Surfaces& s = e.surfaces;
-    CopySurface(e.modes.MessageWindowState == kWindowOpenStale ? s.SceneSurface : s.FrameSurface,
-                e.platform.PaintBox());
+    const bool sceneOnly =
+        e.modes.ScreenMode == kScreenWindowHidden || e.modes.MessageWindowState == kWindowOpenStale;
+    CopySurface(sceneOnly ? s.SceneSurface : s.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
 }
 
@@ -221,7 +235,7 @@ void RestorePictures(TForm1& e) {
         }
     }
     InvalidateWindowCache(e);
-    const int m = S(e, 23);
+    const int m = S(e, sv::kCharacterLayers);
     if (m == 0) {
         s.PictureNameSlots[kSlotLeft].clear();
         s.PictureNameSlots[kSlotRight].clear();
@@ -236,7 +250,7 @@ void RestorePictures(TForm1& e) {
         if ((m & kLayerCentre) && !s.PictureNameSlots[kSlotCentre].empty())
             LoadCharacter(e, s.PictureNameSlots[kSlotCentre], s.CharCenter, s.CharCenterMask);
     }
-    if (S(e, 12) == 1) {
+    if (S(e, sv::kMirrorFullCharacter) == 1) {
         MirrorPicture(s.CharCenter);
         MirrorPicture(s.CharCenterMask);
     }
@@ -257,7 +271,7 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
         s.PictureNameSlots[kSlotBackground] = slot;
         if (e.modes.SkipState == kSkipFast) return;
         if (LoadPicture(e, a.name, s.BgSurface) && update) {
-            S(e, 23) = 0;
+            S(e, sv::kCharacterLayers) = 0;
             UpdateScreen(e, a.transition);
         }
         return;
@@ -265,17 +279,17 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
     if (kind == 'S' && a.name.size() >= 4) {
         s.PictureNameSlots[kSlotBackground] = slot;
         FillSolid(s.BgSurface, a.name);
-        S(e, 23) = 0;
+        S(e, sv::kCharacterLayers) = 0;
         if (update) UpdateScreen(e, a.transition);
         return;
     }
     if (kind != 'B') return;
-    int& layers = S(e, 23);
+    int& layers = S(e, sv::kCharacterLayers);
     switch (a.position) {
         case 0:
             s.PictureNameSlots[kSlotLeft] = slot;
             if (LoadCharacter(e, a.name, s.CharCenter, s.CharCenterMask)) {
-                if (S(e, 12) == 1) {
+                if (S(e, sv::kMirrorFullCharacter) == 1) {
                     MirrorPicture(s.CharCenter);
                     MirrorPicture(s.CharCenterMask);
                 }
@@ -299,7 +313,7 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
             break;
     }
     if (!update) return;
-    if (S(e, 55) != 0) S(e, 55) = 2;
+    if (S(e, sv::kCharacterClosesWindow) != 0) S(e, sv::kCharacterClosesWindow) = 2;
     UpdateScreen(e, a.transition);
 }
 
@@ -358,7 +372,7 @@ void GrbCommand(TForm1& e, std::string_view argument) {
 void ClrbCommand(TForm1& e, std::string_view argument) {
     Surfaces& s = e.surfaces;
     InvalidateWindowCache(e);
-    int& layers = S(e, 23);
+    int& layers = S(e, sv::kCharacterLayers);
     auto clearAll = [&] {
         layers = 0;
         s.PictureNameSlots[kSlotLeft].clear();
@@ -389,7 +403,7 @@ void UpdateCommand(TForm1& e) {
 void FixCommand(TForm1& e) {
     Surfaces& s = e.surfaces;
     CopySurface(e.platform.PaintBox(), s.SceneSurface);
-    S(e, 23) = 0;
+    S(e, sv::kCharacterLayers) = 0;
     CopySurface(s.SceneSurface, s.FrameSurface);
 }
 
@@ -397,7 +411,7 @@ void PartsloadCommand(TForm1& e, std::string_view argument) {
     const auto fields = SplitCommas(argument);
     const std::string first(Trimmed(fields[0]));
     if (!first.empty()) LoadPicture(e, first, e.surfaces.PartsSheet);
-    S(e, 15) = 0;
+    S(e, sv::kSecondPartsSheet) = 0;
     if (fields.size() > 1) {
         const std::string second(Trimmed(fields[1]));
         // The second sheet shares the screen-sized scratch surface; one of another size would
@@ -409,7 +423,7 @@ void PartsloadCommand(TForm1& e, std::string_view argument) {
             else
                 CopyRect(sheet, 0, 0, 800, 600, e.surfaces.WorkSurface, 0, 0);
         }
-        S(e, 15) = 1;
+        S(e, sv::kSecondPartsSheet) = 1;
     }
 }
 
@@ -534,4 +548,41 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
     RefreshToolbar(e);
 }
 
+// The commands of the picture layers.
+CommandResult CommandGra(TForm1& e, const CommandCall& call) {
+    GraCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandGrb(TForm1& e, const CommandCall& call) {
+    GrbCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandClrb(TForm1& e, const CommandCall& call) {
+    ClrbCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandPtset(TForm1& e, const CommandCall& call) {
+    PtsetCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandPartsload(TForm1& e, const CommandCall& call) {
+    PartsloadCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandFix(TForm1& e, const CommandCall&) {
+    FixCommand(e);
+    return CommandResult::Continue;
+}
+CommandResult CommandUpdate(TForm1& e, const CommandCall&) {
+    UpdateCommand(e);
+    return CommandResult::Continue;
+}
+CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
+    DirectCommand(e, call.argument);
+    return CommandResult::Continue;
+}
+CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
+    ScrollCommand(e, call.argument);
+    return CommandResult::EndStep;
+}
 }  // namespace tavrin

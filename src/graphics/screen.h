@@ -7,6 +7,7 @@
 
 #include "graphics/pixel_ops.h"
 #include "graphics/surface.h"
+#include "script/command_table.h"
 
 namespace tavrin {
 
@@ -38,8 +39,6 @@ struct Surfaces {
     // Background (or solid-colour code), left-or-full-screen, right, centre; Shift-JIS.
     std::array<std::string, 4> PictureNameSlots;
     BlendWeight blendWeight;
-    // Base of the frame clock that WaitPeriod advances.
-    uint32_t periodBase = 0;
 };
 
 // "0"-"9", "a"-"f" give the digit times 16, "g" gives 255, anything else 0.
@@ -62,6 +61,9 @@ bool LoadPicture(TForm1& e, std::string_view name, Surface& target);
 // Rebuilds the scene and shows it with the given transition.
 void UpdateScreen(TForm1& e, int transition);
 void ComposeScene(TForm1& e);
+// The background at the top-left of the 800×600 scene: a picture of another size is clipped or
+// framed in black, and the scene keeps its size.
+void PlaceBackground(const Surface& background, Surface& scene);
 void SceneFilter(TForm1& e);
 void ComposeFrame(TForm1& e);
 // The paint handler of the game screen.
@@ -79,6 +81,17 @@ void PartsloadCommand(TForm1& e, std::string_view argument);
 void PtsetCommand(TForm1& e, std::string_view argument);
 void DirectCommand(TForm1& e, std::string_view argument);
 void ScrollCommand(TForm1& e, std::string_view argument);
+
+// Their CommandTable entries.
+CommandResult CommandGra(TForm1& e, const CommandCall& call);
+CommandResult CommandGrb(TForm1& e, const CommandCall& call);
+CommandResult CommandClrb(TForm1& e, const CommandCall& call);
+CommandResult CommandPtset(TForm1& e, const CommandCall& call);
+CommandResult CommandPartsload(TForm1& e, const CommandCall& call);
+CommandResult CommandFix(TForm1& e, const CommandCall& call);
+CommandResult CommandUpdate(TForm1& e, const CommandCall& call);
+CommandResult CommandDirect(TForm1& e, const CommandCall& call);
+CommandResult CommandScroll(TForm1& e, const CommandCall& call);
 
 // The view start and travel of "scroll" for a picture of this size; travel is never negative.
 struct ScrollPlan {

@@ -1,4 +1,5 @@
 #include "graphics/transitions.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <array>
@@ -11,36 +12,6 @@
 #include "text/text_engine.h"
 
 namespace tavrin {
-
-void ResetPeriod(TForm1& e) {
-    e.surfaces.periodBase = e.platform.TickCount();
-}
-
-int WaitPeriod(TForm1& e, int periodMs) {
-    e.platform.PumpMessages();
-    // A period below 1 ms cannot be divided into; it paces nothing.
-    if (periodMs < 1) {
-        e.surfaces.periodBase = e.platform.TickCount();
-        return 1;
-    }
-    const uint32_t p = static_cast<uint32_t>(periodMs);
-    const uint32_t elapsed = e.platform.TickCount() - e.surfaces.periodBase;
-    uint32_t n = 1;
-    if (elapsed < p) {
-        e.platform.Sleep(p - elapsed);
-    } else {
-        n = elapsed / p + 1;
-        e.platform.Sleep(n * p - elapsed);
-    }
-    e.surfaces.periodBase += n * p;
-    return static_cast<int>(std::min<uint32_t>(n, 1u << 20));
-}
-
-void WaitUntilTick(TForm1& e, uint32_t deadline) {
-    const int32_t left = static_cast<int32_t>(deadline - e.platform.TickCount());
-    if (left > 0) e.platform.Sleep(static_cast<uint32_t>(left));
-    e.platform.PumpMessages();
-}
 
 namespace {
 
@@ -153,7 +124,7 @@ class Transition {
     // A click cut the effect short: the new frame at once; S019 tells the script.
     void Cut(bool reportSkip) {
         ShowFrame();
-        if (reportSkip) e_.vars.S[19] = 1;
+        if (reportSkip) e_.vars.S[sv::kTransitionCut] = 1;
     }
     uint32_t Deadline(int ms) { return e_.platform.TickCount() + static_cast<uint32_t>(ms); }
 
@@ -168,7 +139,7 @@ class Transition {
                 Cut(true);
                 return false;
             }
-            WaitUntilTick(e_, deadline);
+            WaitUntilTick(e_.platform, deadline);
         }
         return true;
     }
@@ -220,7 +191,7 @@ void Transition::SoftWipe() {
 void Transition::Circle() {
     // The character centres are script variables: their distance is taken in 64 bits.
     const int64_t reach =
-        std::max(std::abs(int64_t{e_.vars.S[20]} - 400), std::abs(int64_t{e_.vars.S[21]} - 300)) +
+        std::max(std::abs(int64_t{e_.vars.S[sv::kLeftCentre]} - 400), std::abs(int64_t{e_.vars.S[sv::kRightCentre]} - 300)) +
         500;
     const int steps = static_cast<int>((std::min<int64_t>(reach, 100000) - 5 + 9) / 10);
     DeadlineSteps(steps, 20, [&](int s) {
@@ -246,26 +217,26 @@ void Transition::RandomTiles() {
         BlendTile(prev_, frame_, x, y, level, work_);
         CopyRect(work_, x, y, kTileWidth, kTileHeight, screen_, x, y);
     };
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int s = 0; s < 116;) {
         if (s >= 4)
             for (int k = s - 3; k <= s; ++k) draw(k, 0);
         for (int k = 0; k <= 16; ++k) draw(s + k, 16 * k);
         Refresh();
         if (Aborted()) return Cut(true);
-        s += WaitPeriod(e_, 20);
+        s += e_.clock.WaitPeriod(20);
     }
 }
 
 void Transition::QuickCrossFade() {
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int w = 48; w < 256;) {
         for (int y = 0; y < kH; ++y)
             BlendRows(prev_.Row(y), frame_.Row(y), kW * 3 / 8, BlendWeight{w}, work_.Row(y));
         Show(work_);
-        w += 16 * WaitPeriod(e_, 10);
+        w += 16 * e_.clock.WaitPeriod(10);
     }
-    if (Aborted()) e_.vars.S[19] = 1;
+    if (Aborted()) e_.vars.S[sv::kTransitionCut] = 1;
 }
 
 void Transition::Interlaced(bool rows) {
@@ -285,13 +256,13 @@ void Transition::Interlaced(bool rows) {
 }
 
 void Transition::CrossFade(int step, int period) {
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int w = 0; w <= 256;) {
         BlendFramesInto(frame_, prev_, w, work_);
         Show(work_);
         e_.platform.PumpMessages();
         if (Aborted()) break;
-        w += step * WaitPeriod(e_, period);
+        w += step * e_.clock.WaitPeriod(period);
     }
 }
 
@@ -318,7 +289,7 @@ void Transition::GradientWipe() {
     constexpr int kBand = 288;
     std::array<uint8_t, kBand * 3> mask{};
     for (int i = 32; i < kBand; ++i) std::fill_n(mask.begin() + 3 * i, 3, uint8_t(i - 32));
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int x = -280; x < kW;) {
         const int from = std::max(x, 0);
         const int to = std::min(x + kBand, kW);
@@ -330,7 +301,7 @@ void Transition::GradientWipe() {
         }
         Show(work_);
         if (Aborted()) return Cut(true);
-        x += 8 * WaitPeriod(e_, 20);
+        x += 8 * e_.clock.WaitPeriod(20);
     }
 }
 
@@ -388,14 +359,14 @@ void Transition::DiagonalStripes() {
         if (t % 2 == 1) {
             Show(prev_);
             if (Aborted()) return Cut(true);
-            WaitUntilTick(e_, deadline);
+            WaitUntilTick(e_.platform, deadline);
         }
     }
 }
 
 void Transition::DitherFade() {
     CopySurface(prev_, work_);
-    const int s016 = e_.vars.S[16];
+    const int s016 = e_.vars.S[sv::kTransitionSteps];
     const int levels = s016 >= 1 && s016 <= 128 ? s016 : 16;
     std::vector<uint8_t> table(256 * 256);
     constexpr int kStart[4] = {0, 1, 1, 0};
@@ -416,47 +387,47 @@ void Transition::DitherFade() {
             }
             Show(work_);
             if (Aborted()) return Cut(false);
-            WaitUntilTick(e_, deadline);
+            WaitUntilTick(e_.platform, deadline);
         }
     }
 }
 
 void Transition::Doors() {
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int w = 32; w < 401;) {
         CopyRect(frame_, 400 - w, 0, w, kH, screen_, 0, 0);
         CopyRect(frame_, 400, 0, w, kH, screen_, kW - w, 0);
         Refresh();
         if (Aborted()) return Cut(true);
-        w += 32 * WaitPeriod(e_, 40);
+        w += 32 * e_.clock.WaitPeriod(40);
     }
 }
 
 void Transition::Push() {
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int x = 0; x < kW;) {
         CopyRect(frame_, kW - x, 0, x, kH, screen_, 0, 0);
         CopyRect(prev_, 0, 0, kW - x, kH, screen_, x, 0);
         Refresh();
         if (Aborted()) return Cut(true);
-        x += 20 * WaitPeriod(e_, 15);
+        x += 20 * e_.clock.WaitPeriod(15);
     }
 }
 
 void Transition::MosaicOutIn() {
     constexpr int kBlocks[10] = {2, 3, 4, 6, 8, 12, 16, 20, 28, 40};
-    ResetPeriod(e_);
+    e_.clock.Reset();
     for (int i = 0; i < 10;) {
         Mosaic(prev_, kBlocks[i], work_);
         Show(work_);
         if (Aborted()) return Cut(true);
-        i += WaitPeriod(e_, 80);
+        i += e_.clock.WaitPeriod(80);
     }
     for (int i = 9; i >= 0;) {
         Mosaic(frame_, kBlocks[i], work_);
         Show(work_);
         if (Aborted()) return Cut(true);
-        i -= WaitPeriod(e_, 80);
+        i -= e_.clock.WaitPeriod(80);
     }
 }
 
@@ -480,7 +451,7 @@ void Transition::Shaped(int kind) {
             FillPolygon(shapeLayer, {{400, 300}, at(p + 180), at(p + 220)}, kShapeGrey);
         }
     };
-    ResetPeriod(e_);
+    e_.clock.Reset();
     int n = 1;
     for (;;) {
         for (int i = 0; i < n; ++i) {
@@ -491,7 +462,7 @@ void Transition::Shaped(int kind) {
         MaskFramesInto(prev_, frame_, transitionMask, work_);
         Show(work_);
         if (Aborted()) return Cut(false);
-        n = WaitPeriod(e_, 40);
+        n = e_.clock.WaitPeriod(40);
         if (parameter >= end) return;
     }
 }
@@ -499,7 +470,7 @@ void Transition::Shaped(int kind) {
 void Transition::BrighteningStar() {
     Surface transitionMask(kW, kH);
     int r = 5, q = 0;
-    ResetPeriod(e_);
+    e_.clock.Reset();
     while (r < 660) {
         transitionMask.Fill(0, 0, 0);
         const uint8_t grey = static_cast<uint8_t>(std::min(r / 2, 255));
@@ -507,7 +478,7 @@ void Transition::BrighteningStar() {
         MaskFramesInto(prev_, frame_, transitionMask, work_);
         Show(work_);
         if (Aborted()) return Cut(false);
-        const int n = WaitPeriod(e_, 40);
+        const int n = e_.clock.WaitPeriod(40);
         q += n + 2;
         r += 5 * n;
     }
@@ -600,10 +571,11 @@ void RunTransition(TForm1& e, int n) {
     m.ModalBusy = true;
     m.EffectRunning = true;
     m.AbortRequest = kAbortNone;
-    e.vars.S[19] = 0;
+    e.vars.S[sv::kTransitionCut] = 0;
     if (n < 0 || e.settings.GMode != 0 || m.SkipState != kSkipOff) n = 0;
     Transition(e).Run(n);
-    if (e.vars.S[150] != 0) CopySurface(e.surfaces.FrameSurface, e.surfaces.PrevFrameSurface);
+    if (e.vars.S[sv::kFullScreenText] != 0)
+        CopySurface(e.surfaces.FrameSurface, e.surfaces.PrevFrameSurface);
     RestoreTextFont(e);
     m.ModalBusy = false;
     m.EffectRunning = false;

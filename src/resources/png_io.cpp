@@ -11,113 +11,63 @@
 namespace tavrin {
 namespace {
 
-constexpr int kMaxPngSide = 16384;
+constexpr png_uint_32 kMaxPngSide = 16384;
 
-void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-struct ReadCursor {
-    ByteSpan data;
-    size_t position = 0;
+// The simplified interface of libpng keeps its error jumps inside the library: no setjmp here.
+struct PngImage {
+    png_image image{};
+    PngImage() { image.version = PNG_IMAGE_VERSION; }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
 };
-
-void ReadFromSpan(png_structp png, png_bytep target, png_size_t length) {
-    auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
-    if (cursor->data.size() - cursor->position < length) png_error(png, "PNG data cut short");
-    std::memcpy(target, cursor->data.data() + cursor->position, length);
-    cursor->position += length;
-}
-
-// libpng reports errors by longjmp; these handlers keep its messages off the terminal, and the
-// callers turn the jump into an Error value.
-void SilentWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
 Result<Bytes> EncodePng(const Surface& surface) {
     if (surface.Empty()) return Error{"empty picture"};
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return Error{"out of memory"};
-    }
-    Bytes out;
-    std::vector<uint8_t> row(static_cast<size_t>(surface.Width()) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    PngImage png;
+    png.image.width = static_cast<png_uint_32>(surface.Width());
+    png.image.height = static_cast<png_uint_32>(surface.Height());
+    png.image.format = PNG_FORMAT_BGR;
+    const auto stride = static_cast<png_int_32>(surface.Stride());
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png.image, nullptr, &size, 0, surface.Row(0), stride,
+                                   nullptr)) {
         return Error{"PNG encoding failed"};
     }
-    png_set_write_fn(png, &out, AppendToBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(surface.Width()),
-                 static_cast<png_uint_32>(surface.Height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < surface.Height(); ++y) {
-        const uint8_t* src = surface.Row(y);
-        for (int x = 0; x < surface.Width(); ++x) {
-            row[3 * x] = src[3 * x + 2];
-            row[3 * x + 1] = src[3 * x + 1];
-            row[3 * x + 2] = src[3 * x];
-        }
-        png_write_row(png, row.data());
+    Bytes out(size);
+    if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, surface.Row(0), stride,
+                                   nullptr)) {
+        return Error{"PNG encoding failed"};
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    out.resize(size);
     return out;
 }
 
 Result<Surface> DecodePng(ByteSpan data) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return Error{"not a PNG file"};
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, SilentWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return Error{"out of memory"};
-    }
-    ReadCursor cursor{data, 0};
-    // Everything with a destructor lives outside the region a libpng error can jump across.
-    Surface surface;
-    std::vector<png_bytep> rows;
-    std::vector<uint8_t> pixels;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size())) {
         return Error{"damaged PNG data"};
     }
-    png_set_read_fn(png, &cursor, ReadFromSpan);
-    png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-    png_read_info(png, info);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    const int width = static_cast<int>(png_get_image_width(png, info));
-    const int height = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 3) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return Error{"unsupported PNG layout"};
+    if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxPngSide ||
+        png.image.height > kMaxPngSide) {
+        return Error{"PNG picture too large"};
     }
-    surface.Resize(width, height);
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    rows.resize(static_cast<size_t>(height));
-    pixels.resize(rowBytes * static_cast<size_t>(height));
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = pixels.data() + y * rowBytes;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = rows[static_cast<size_t>(y)];
-        uint8_t* dst = surface.Row(y);
-        for (int x = 0; x < width; ++x) {
-            dst[3 * x] = src[3 * x + 2];
-            dst[3 * x + 1] = src[3 * x + 1];
-            dst[3 * x + 2] = src[3 * x];
-        }
+    // Read with alpha and drop it, so that the colours of transparent pixels are kept as stored.
+    png.image.format = PNG_FORMAT_BGRA;
+    const size_t width = png.image.width;
+    const size_t height = png.image.height;
+    std::vector<uint8_t> pixels(width * height * 4);
+    if (!png_image_finish_read(&png.image, nullptr, pixels.data(), 0, nullptr)) {
+        return Error{"damaged PNG data"};
+    }
+    Surface surface(static_cast<int>(width), static_cast<int>(height));
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* src = pixels.data() + y * width * 4;
+        uint8_t* dst = surface.Row(static_cast<int>(y));
+        for (size_t x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 4 * x, 3);
     }
     return surface;
 }

@@ -1,10 +1,12 @@
 #include "screens/system.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 
 #include "extras/recollection.h"
 #include "extras/selection_tree.h"
 #include "extras/viewer.h"
+#include "graphics/effects.h"
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
@@ -93,12 +95,12 @@ void DrawAnswers(FontRasteriser& font, Surface& target, int y, bool yes) {
 }
 
 bool AutoModeOn(const TForm1& e) {
-    return e.vars.S[26] != 0;
+    return e.vars.S[sv::kAutoLevel] != 0;
 }
 
 // The quick buttons show skip and auto mode only while the window shows on the play screen.
 bool QuickButtonsShown(const TForm1& e) {
-    return e.modes.MessageWindowState != kWindowClosed && e.vars.S[150] == 0 &&
+    return e.modes.MessageWindowState != kWindowClosed && e.vars.S[sv::kFullScreenText] == 0 &&
            e.modes.ScreenMode == kScreenPlay;
 }
 
@@ -288,16 +290,16 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
         DrawStrip(work, pb, kNoticeTop);
         e.platform.Refresh();
     };
-    ResetPeriod(e);
-    for (int v = 0; v < 256; v += kNoticeFadeStepLevel * WaitPeriod(e, kNoticeFadePeriodMs)) {
+    e.clock.Reset();
+    for (int v = 0; v < 256; v += kNoticeFadeStepLevel * e.clock.WaitPeriod(kNoticeFadePeriodMs)) {
         showLevel(v);
     }
     DrawStrip(banner, pb, kNoticeTop);
     e.platform.Refresh();
     e.platform.Sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
-    ResetPeriod(e);
+    e.clock.Reset();
     for (int v = kNoticeFadeOutStart; v >= 0;
-         v -= kNoticeFadeStepLevel * WaitPeriod(e, kNoticeFadePeriodMs)) {
+         v -= kNoticeFadeStepLevel * e.clock.WaitPeriod(kNoticeFadePeriodMs)) {
         showLevel(v);
     }
     DrawStrip(backup, pb, kNoticeTop);
@@ -307,8 +309,8 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
 }
 
 void LeaveSkipMode(TForm1& e) {
-    e.vars.S[60] = 0;
-    e.vars.S[61] = 0;
+    e.vars.S[sv::kQuickSkip] = 0;
+    e.vars.S[sv::kQuickAuto] = 0;
     if (QuickButtonsShown(e)) {
         if (e.modes.SkipState > kSkipAll) {
             RestorePictures(e);
@@ -324,7 +326,7 @@ void StopSkipAndAuto(TForm1& e, bool force) {
     if (e.modes.SaveLoadScreen == kSaveLoadShown) return;
     LeaveSkipMode(e);
     if (!AutoModeOn(e)) return;
-    e.vars.S[26] = 0;
+    e.vars.S[sv::kAutoLevel] = 0;
     SetAutoCaption(e, false);
     SetVisible(e, "TrackBar1", false);
     if (QuickButtonsShown(e)) RedrawQuickButtons(e);
@@ -338,31 +340,32 @@ void ToggleAutoMode(TForm1& e) {
         return;
     auto& S = e.vars.S;
     if (AutoModeOn(e)) {
-        S[61] = 0;
-        S[27] = S[26];
-        S[26] = 0;
+        S[sv::kQuickAuto] = 0;
+        S[sv::kLastAutoLevel] = S[sv::kAutoLevel];
+        S[sv::kAutoLevel] = 0;
         SetAutoCaption(e, false);
     } else {
-        S[61] = 1;
-        if (S[27] < 1 || S[27] > kLongestAutoLevel) S[27] = kDefaultAutoLevel;
-        S[26] = S[27];
+        S[sv::kQuickAuto] = 1;
+        if (S[sv::kLastAutoLevel] < 1 || S[sv::kLastAutoLevel] > kLongestAutoLevel)
+            S[sv::kLastAutoLevel] = kDefaultAutoLevel;
+        S[sv::kAutoLevel] = S[sv::kLastAutoLevel];
         SetAutoCaption(e, true);
     }
-    S[60] = 0;
+    S[sv::kQuickSkip] = 0;
     RedrawQuickButtons(e);
     RefreshToolbar(e);
 }
 
 void EndAutoNavigation(TForm1& e) {
-    e.vars.S[151] = 1;
-    e.vars.S[152] = e.vars.S[153];
+    e.vars.S[sv::kNavigation] = 1;
+    e.vars.S[sv::kNavigationCount] = e.vars.S[sv::kNavigationIndex];
     SetVisible(e, "SpeedButton6", false);
     RefreshToolbar(e);
 }
 
 void ReturnToTitle(TForm1& e) {
     Modes& m = e.modes;
-    e.vars.S[4] = 0;
+    e.vars.S[sv::kDateShown] = 0;
     StopMusicAsTrackZero(e);
     EndAutoNavigation(e);
     if (m.ChoiceMode == kChoiceTree) CloseSelectionTree(e);
@@ -401,7 +404,7 @@ void ToolbarTrackChange(TForm1& e, std::string_view component, int position) {
     c->position = std::clamp(position, c->minimum, c->maximum);
     if (component == "TrackBar1") {
         constexpr int32_t kSlowestPlusOne = 11;
-        e.vars.S[26] = e.vars.S[27] = kSlowestPlusOne - c->position;
+        e.vars.S[sv::kAutoLevel] = e.vars.S[sv::kLastAutoLevel] = kSlowestPlusOne - c->position;
     }
     RefreshToolbar(e);
 }

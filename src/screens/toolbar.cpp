@@ -1,4 +1,5 @@
 #include "screens/toolbar.h"
+#include "script/system_vars.h"
 
 #include "shell/engine.h"
 #include "text/sjis.h"
@@ -83,7 +84,7 @@ void RefreshToolbar(TForm1& e) {
     enable("SpeedButton1", true);
     enable("SpeedButton2", true);
     enable("SpeedButton7", true);
-    switch (e.vars.S[0]) {
+    switch (e.vars.S[sv::kSaveLoadAvailability]) {
         case 0:
             enable("SpeedButton3", true);
             enable("SpeedButton4", true);

@@ -1,4 +1,5 @@
 #include "script/choices.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -358,7 +359,7 @@ void DrawTextModeOptions(TForm1& e, int hovered) {
 
 void Jump(TForm1& e, int target) {
     e.script.readPosition = target;
-    e.vars.S[10] = 0;
+    e.vars.S[sv::kResumePoint] = 0;
     e.script.needNextLine = true;
 }
 
@@ -369,8 +370,7 @@ void Blink(TForm1& e, int option, int times) {
     for (int k = 0; k < times; ++k) {
         CopyBand(e, k % 2 == 0 ? e.surfaces.FrameSurface : c.highlight, top);
         e.platform.Refresh();
-        e.platform.PumpMessages();
-        e.platform.Sleep(kBlinkMs);
+        WaitFor(e.platform, kBlinkMs);
     }
     e.modes.ModalBusy = false;
 }
@@ -389,11 +389,11 @@ bool Pickable(const TForm1& e, int h) {
     const int n = static_cast<int>(c.options.size());
     if (h < 1 || h > n) return false;
     switch (e.modes.ChoiceMode) {
-        case 1:
+        case kChoiceWindow:
             return h <= c.count;
-        case 2:
+        case kChoiceFullScreen:
             return !(c.dimmedLast && h == n);
-        case 4:
+        case kChoiceClickmap:
             return c.options[static_cast<size_t>(h - 1)].enabled;
         default:
             return false;
@@ -408,40 +408,41 @@ void Decide(TForm1& e, bool replay) {
     PlayDecideSound(e);
     auto& S = e.vars.S;
     // A replayed pick is already in the record.
-    if (S[151] == 1 && !replay) {
-        if (S[152] >= 0 && S[152] < kNavigationRecordSize) {
-            c.record[static_cast<size_t>(S[152])] = static_cast<uint8_t>(h);
+    if (S[sv::kNavigation] == 1 && !replay) {
+        if (S[sv::kNavigationCount] >= 0 && S[sv::kNavigationCount] < kNavigationRecordSize) {
+            c.record[static_cast<size_t>(S[sv::kNavigationCount])] = static_cast<uint8_t>(h);
         }
-        S[152] = static_cast<int32_t>(static_cast<uint32_t>(S[152]) + 1u);
+        S[sv::kNavigationCount] =
+            static_cast<int32_t>(static_cast<uint32_t>(S[sv::kNavigationCount]) + 1u);
     }
     const ChoiceOption picked = c.options[static_cast<size_t>(h - 1)];
     switch (m.ChoiceMode) {
-        case 1:
+        case kChoiceWindow:
             Blink(e, h, replay ? kReplayBlinks : kBlinks);
-            S[15] = 0;
+            S[sv::kSecondPartsSheet] = 0;
             m.ChoiceMode = kChoiceNone;
             CopySurface(e.surfaces.PrevFrameSurface, e.surfaces.FrameSurface);
             ShowFrame(e);
             if (m.MessageWindowState != kWindowClosed) NewPage(e);
             break;
-        case 2:
-            S[15] = 0;
+        case kChoiceFullScreen:
+            S[sv::kSecondPartsSheet] = 0;
             NewPage(e);
             m.ChoiceMode = kChoiceNone;
             break;
-        case 4: {
+        case kChoiceClickmap: {
             const ChoiceRect& r = picked.rect;
-            if (S[15] != 0) {
+            if (S[sv::kSecondPartsSheet] != 0) {
                 const Surface& second = e.surfaces.WorkSurface;
                 CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          e.platform.PaintBox(), r.left, r.top);
                 CopyRect(second, r.left, r.top, r.right - r.left, r.bottom - r.top,
                          e.surfaces.FrameSurface, r.left, r.top);
                 e.platform.Refresh();
-            } else if (S[150] == 0) {
+            } else if (S[sv::kFullScreenText] == 0) {
                 UpdateScreen(e, 0);
             }
-            S[15] = 0;
+            S[sv::kSecondPartsSheet] = 0;
             m.ChoiceMode = kChoiceNone;
             break;
         }
@@ -455,14 +456,15 @@ void Decide(TForm1& e, bool replay) {
 // Auto-navigation replay picks the recorded option without input.
 void ReplayPick(TForm1& e) {
     auto& S = e.vars.S;
-    if (S[151] != 2) return;
-    const int at = S[153];
+    if (S[sv::kNavigation] != 2) return;
+    const int at = S[sv::kNavigationIndex];
     const int h =
         at >= 0 && at < kNavigationRecordSize ? e.choice.record[static_cast<size_t>(at)] : 0;
-    S[153] = static_cast<int32_t>(static_cast<uint32_t>(S[153]) + 1u);
-    if (S[153] >= S[152]) {
-        S[151] = 1;
-        S[152] = S[153];
+    S[sv::kNavigationIndex] =
+        static_cast<int32_t>(static_cast<uint32_t>(S[sv::kNavigationIndex]) + 1u);
+    if (S[sv::kNavigationIndex] >= S[sv::kNavigationCount]) {
+        S[sv::kNavigation] = 1;
+        S[sv::kNavigationCount] = S[sv::kNavigationIndex];
         if (auto* b = FindToolbarControl(e.toolbar, "SpeedButton6")) b->visible = false;
         RefreshToolbar(e);
     }
@@ -474,7 +476,7 @@ void ReplayPick(TForm1& e) {
 
 void SelectCommand(TForm1& e, bool sel2) {
     Modes& m = e.modes;
-    e.vars.S[54] = sel2 ? 1 : 0;
+    e.vars.S[sv::kSel2Choice] = sel2 ? 1 : 0;
     if (m.SkipState == kSkipFast) {
         RestorePictures(e);
         UpdateScreen(e, 0);
@@ -485,7 +487,7 @@ void SelectCommand(TForm1& e, bool sel2) {
     ChoiceState& c = e.choice;
     SystemSoundPlay(e, "SSE02");
     m.ModalBusy = true;
-    const bool textMode = e.vars.S[150] != 0;
+    const bool textMode = e.vars.S[sv::kFullScreenText] != 0;
     m.ChoiceMode = textMode ? kChoiceFullScreen : kChoiceWindow;
     OptionGroup group = ReadSelectOptions(
         e.script.Main(), e.script.readPosition,
@@ -506,7 +508,9 @@ void SelectCommand(TForm1& e, bool sel2) {
     const Point p = e.input.lastPointer;
     ChoiceHover(e, p.x, p.y);
     m.ModalBusy = false;
-    ReplayPick(e);
+    // A recorded pick is replayed in the message window's box only; on the full-screen text
+    // layer the player picks.
+    if (!textMode) ReplayPick(e);
     AutoSave(e);
 }
 
@@ -561,12 +565,12 @@ void RecCommand(TForm1& e) {
     e.vars.V.fill(0);
     e.choice.navigationStart = e.script.lastLoadedName;
     auto& S = e.vars.S;
-    if (S[151] == 2) {
-        S[153] = 0;
+    if (S[sv::kNavigation] == 2) {
+        S[sv::kNavigationIndex] = 0;
     } else {
-        S[151] = 1;
-        S[152] = 0;
-        S[153] = 0;
+        S[sv::kNavigation] = 1;
+        S[sv::kNavigationCount] = 0;
+        S[sv::kNavigationIndex] = 0;
     }
 }
 
@@ -594,11 +598,11 @@ CommandResult CommandRec(TForm1& e, const CommandCall&) {
 
 void ChoiceHover(TForm1& e, int x, int y) {
     ChoiceState& c = e.choice;
-    const int mode = e.modes.ChoiceMode;
+    const ChoiceModeValue mode = e.modes.ChoiceMode;
     int index = 0;
-    if (mode == 1) {
+    if (mode == kChoiceWindow) {
         index = BoxOptionAt(c.boxLeft, c.boxTop, c.boxWidth, c.count, x, y);
-    } else if (mode == 2) {
+    } else if (mode == kChoiceFullScreen) {
         for (size_t i = 0; i < c.options.size(); ++i) {
             if (c.options[i].rect.StrictlyContains(x, y)) {
                 index = static_cast<int>(i) + 1;
@@ -609,7 +613,7 @@ void ChoiceHover(TForm1& e, int x, int y) {
         return;
     }
     if (index == c.hover) return;
-    if (mode == 1) {
+    if (mode == kChoiceWindow) {
         for (int i = 0; i < static_cast<int>(c.options.size()); ++i) {
             CopyBand(e, i + 1 == index ? c.highlight : e.surfaces.FrameSurface,
                      c.boxTop + kOptionPitch * i);

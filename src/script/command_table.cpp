@@ -1,6 +1,7 @@
 #include "script/command_table.h"
 
-#include "graphics/picture_handlers.h"
+#include "graphics/effects.h"
+#include "graphics/screen.h"
 #include "script/choices.h"
 #include "script/flow_commands.h"
 #include "sound/channels.h"
@@ -88,6 +89,10 @@ const std::array<std::string_view, kTagCount> TagTable = {
 
 CommandResult SkipCommand(TForm1&, const CommandCall&) {
     return CommandResult::Continue;
+}
+
+size_t ArgumentStart(const CommandCall& call) {
+    return static_cast<size_t>(CommandTable[static_cast<size_t>(call.index)].argumentOffset);
 }
 
 std::optional<int> FindCommand(std::string_view textAfterPrefix) {

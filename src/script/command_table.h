@@ -40,8 +40,11 @@ extern const std::array<CommandEntry, kCommandCount> CommandTable;
 // The inline tags of text lines ("[" tag ... "]"), in their matching order.
 extern const std::array<std::string_view, kTagCount> TagTable;
 
-// A command whose subsystem is not built yet: passed over like an unknown keyword.
+// A command this engine does not carry out: passed over like an unknown keyword.
 CommandResult SkipCommand(TForm1& e, const CommandCall& call);
+
+// Where the call's argument starts in its line (the prefix counted).
+size_t ArgumentStart(const CommandCall& call);
 
 // The first entry whose keyword the text (the line after its prefix) begins with, case
 // ignored; nothing when none does.

@@ -1,11 +1,11 @@
 #include "script/flow_commands.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "extras/viewer.h"
-#include "graphics/picture_handlers.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
@@ -22,10 +22,6 @@ namespace {
 // Where "chain " and "call " stop looking for the end of the script name.
 constexpr size_t kNameSearchEnd = 100;
 
-size_t ArgumentStart(const CommandCall& call) {
-    return static_cast<size_t>(CommandTable[static_cast<size_t>(call.index)].argumentOffset);
-}
-
 // "{" lines are alternatives of a group: each body begins on the line after its "{".
 int LineAfter(ScriptBytes script, int offset) {
     const std::string_view line = LineAt(script, offset);
@@ -37,97 +33,7 @@ void ContinueAt(TForm1& e, int offset) {
     e.script.needNextLine = true;
 }
 
-// The frame clock of the paced effects: whole periods since the last mark, so that a slow
-// machine drops frames instead of slowing the effect down. Pending events are handled while
-// waiting, which keeps the window alive.
-class FrameClock {
-  public:
-    explicit FrameClock(TForm1& e) : e_(e), base_(e.platform.TickCount()) {}
-    // Waits for the next period boundary; answers how many periods passed (at least 1).
-    uint32_t WaitPeriod(uint32_t period) {
-        e_.platform.PumpMessages();
-        const uint32_t elapsed = e_.platform.TickCount() - base_;
-        const uint32_t n = elapsed < period ? 1 : elapsed / period + 1;
-        e_.platform.Sleep(n * period - elapsed);
-        base_ += n * period;
-        return n;
-    }
-
-  private:
-    TForm1& e_;
-    uint32_t base_;
-};
-
-void WaitMs(TForm1& e, uint32_t ms) {
-    e.platform.Sleep(ms);
-    e.platform.PumpMessages();
-}
-
-// A shake wider than the screen only throws the window off the desktop; the bound also keeps
-// a damaged amplitude from holding the game for hours.
-constexpr int32_t kLargestShake = 800;
-constexpr int32_t kDefaultShake = 20;
-constexpr int32_t kDefaultShakePeriodMs = 50;
-constexpr size_t kShakeCommaSearchEnd = 50;
-
-Point ShakeOffset(TForm1& e, int32_t kind, int32_t a) {
-    const int32_t sign = (a & 2) != 0 ? 1 : -1;
-    switch (kind) {
-        case 0:
-            return {0, sign * a};
-        case 1:
-            return {sign * a, 0};
-        case 2: {
-            // 0 up, then clockwise in steps of 45 degrees.
-            static constexpr Point kDirections[8] = {{0, -1}, {1, -1}, {1, 0},  {1, 1},
-                                                     {0, 1},  {-1, 1}, {-1, 0}, {-1, -1}};
-            const Point d = kDirections[e.rng.Next() % 8];
-            return {d.x * a, d.y * a};
-        }
-        default:
-            return {0, 0};
-    }
-}
-
-void Flash(TForm1& e, std::string_view) {
-    constexpr int kFlashes = 7;
-    constexpr uint32_t kFlashMs = 20;
-    Surface& paintBox = e.platform.PaintBox();
-    const Surface saved = paintBox;
-    for (int i = 0; i < kFlashes; ++i) {
-        paintBox.Fill(255, 255, 255);
-        e.platform.Refresh();
-        WaitMs(e, kFlashMs);
-        paintBox = saved;
-        e.platform.Refresh();
-        WaitMs(e, kFlashMs);
-    }
-}
-
-void Jolt(TForm1& e, std::string_view) {
-    constexpr int kMoves = 10;
-    constexpr int kJolt = 20;
-    constexpr uint32_t kMoveMs = 50;
-    const Point origin = e.platform.WindowPosition();
-    for (int i = 0; i < kMoves; ++i) {
-        const int dy = i % 2 == 0 ? -kJolt : kJolt;
-        e.platform.MoveWindow({origin.x, origin.y + dy});
-        WaitMs(e, kMoveMs);
-    }
-    e.platform.MoveWindow(origin);
-}
-
 }  // namespace
-
-const std::array<SpecialEffect, 7> SpecialEffects = {
-    &Flash,
-    &Jolt,
-    &SpecialDarkenBands,
-    &SpecialSepia,
-    &SpecialSepia,
-    &SpecialCreditsRoll,
-    &SpecialCompletion,
-};
 
 namespace {
 // place: the line that asked for the jump, which may be in another script than the label's.
@@ -360,14 +266,14 @@ CommandResult CommandMark(TForm1& e, const CommandCall& call) {
         // Skipping that only passes text read before stops at new text.
         e.interp.alreadyRead = false;
         e.modes.SkipState = kSkipOff;
-        e.vars.S[60] = 0;
+        e.vars.S[sv::kQuickSkip] = 0;
         RedrawQuickButtons(e);
     }
     return CommandResult::Continue;
 }
 
 CommandResult CommandBackto(TForm1& e, const CommandCall&) {
-    e.vars.S[10] = e.script.readPosition;
+    e.vars.S[sv::kResumePoint] = e.script.readPosition;
     return CommandResult::Continue;
 }
 
@@ -383,45 +289,10 @@ CommandResult CommandGameclr(TForm1& e, const CommandCall&) {
     store.WriteInteger(kSettingsSection, "Clear", count);
     e.settingsFile.Write(store);
     e.settings.Clear = count;
-    e.vars.S[100] = count;
+    e.vars.S[sv::kClearCount] = count;
     SetBit(e.vars.E, 999);
     SyncSystemData(e);
     return CommandResult::Continue;
-}
-
-CommandResult CommandShake(TForm1& e, const CommandCall& call) {
-    const std::string_view line = call.line;
-    const size_t start = ArgumentStart(call);
-    const int32_t kind = ParseDecimal(call.argument);
-    int32_t amplitude = kDefaultShake;
-    int32_t period = kDefaultShakePeriodMs;
-    const std::string_view searched = line.substr(0, std::min(line.size(), kShakeCommaSearchEnd));
-    const size_t comma = start < searched.size() ? searched.find(',', start) : searched.npos;
-    if (comma != std::string_view::npos) {
-        amplitude = ParseDecimal(line.substr(comma + 1));
-        const size_t second = searched.find(',', comma + 1);
-        if (second != std::string_view::npos) period = ParseDecimal(line.substr(second + 1));
-    }
-    amplitude = std::min(amplitude, kLargestShake);
-    const uint32_t periodMs = static_cast<uint32_t>(std::max(period, 1));
-
-    const Point origin = e.platform.WindowPosition();
-    FrameClock clock(e);
-    for (int32_t a = amplitude; a >= 1;) {
-        const Point offset = ShakeOffset(e, kind, a);
-        e.platform.MoveWindow({origin.x + offset.x, origin.y + offset.y});
-        const uint32_t periods = clock.WaitPeriod(periodMs);
-        a -= static_cast<int32_t>(std::min<uint32_t>(periods, kLargestShake)) * 2;
-    }
-    e.platform.MoveWindow(origin);
-    return CommandResult::EndStep;
-}
-
-CommandResult CommandSpecial(TForm1& e, const CommandCall& call) {
-    const char kind = call.argument.empty() ? '\0' : call.argument.front();
-    if (kind >= '0' && kind <= '6')
-        SpecialEffects[static_cast<size_t>(kind - '0')](e, call.argument);
-    return CommandResult::EndStep;
 }
 
 CommandResult CommandString(TForm1& e, const CommandCall& call) {
@@ -442,7 +313,7 @@ CommandResult CommandString(TForm1& e, const CommandCall& call) {
         store.WriteText(kSettingsSection, "PlayerName", surname);
         e.settingsFile.Write(store);
         e.settings.PlayerName = surname;
-        e.vars.S[6] = surname != Sjis("山田") ? 1 : 0;
+        e.vars.S[sv::kCustomSurname] = surname != Sjis("山田") ? 1 : 0;
     }
     return CommandResult::Continue;
 }

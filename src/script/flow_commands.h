@@ -11,8 +11,7 @@ namespace tavrin {
 struct TForm1;
 
 // The commands whose whole behaviour lives in the interpreter: jumps, calls, conditionals,
-// block selection, pauses, read marks, resume points, play-through records, variables, and
-// the window shakes and flashes.
+// block selection, pauses, read marks, resume points, play-through records and variables.
 CommandResult CommandGo(TForm1& e, const CommandCall& call);
 CommandResult CommandChain(TForm1& e, const CommandCall& call);
 CommandResult CommandCallScript(TForm1& e, const CommandCall& call);
@@ -28,8 +27,6 @@ CommandResult CommandMark(TForm1& e, const CommandCall& call);
 CommandResult CommandBackto(TForm1& e, const CommandCall& call);
 CommandResult CommandBreak(TForm1& e, const CommandCall& call);
 CommandResult CommandGameclr(TForm1& e, const CommandCall& call);
-CommandResult CommandShake(TForm1& e, const CommandCall& call);
-CommandResult CommandSpecial(TForm1& e, const CommandCall& call);
 CommandResult CommandString(TForm1& e, const CommandCall& call);
 CommandResult CommandCalc(TForm1& e, const CommandCall& call);
 CommandResult CommandGameinit(TForm1& e, const CommandCall& call);
@@ -51,10 +48,5 @@ ScriptAndLabel ParseScriptAndLabel(std::string_view line, size_t nameStart);
 void JumpToLabel(TForm1& e, std::string_view label);
 // Returns from a call: the caller's script is loaded again at its return offset.
 void ReturnFromCall(TForm1& e);
-
-// The kinds of "special " by their digit; the subsystems that own kinds 2 to 6 put their
-// effects into their slots. The argument is the command's argument from the kind digit on.
-using SpecialEffect = void (*)(TForm1& e, std::string_view argument);
-extern const std::array<SpecialEffect, 7> SpecialEffects;
 
 }  // namespace tavrin

@@ -1,4 +1,5 @@
 #include "script/script_loader.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +37,9 @@ bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
     }
     if (!data) return false;
 
+    // Text still waiting to be typed from an insertion belongs to the script being left.
+    e.text.InsertText.clear();
+    e.text.insertPosition = 0;
     MarkSceneSeen(e, upper);
     ScriptState& s = e.script;
     if (target == ScriptTarget::Main) s.lastLoadedName = upper;
@@ -48,7 +52,7 @@ bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
         s.readPosition = 0;
         s.needNextLine = true;
         s.enabled = true;
-        e.vars.S[10] = 0;
+        e.vars.S[sv::kResumePoint] = 0;
     } else {
         s.auxSize = size;
         s.auxReadPosition = 0;

@@ -14,6 +14,7 @@
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/modes.h"
+#include "shell/pacing.h"
 #include "shell/paths.h"
 #include "shell/settings.h"
 #include "sound/channels.h"
@@ -30,6 +31,7 @@ struct TForm1 {
     TForm1& operator=(const TForm1&) = delete;
 
     Platform& platform;
+    FrameClock clock{platform};
     Paths paths;
     SettingsFile settingsFile;
     SettingsMirror settings;

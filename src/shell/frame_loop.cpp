@@ -1,4 +1,5 @@
 #include "shell/frame_loop.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ void PadRound(TForm1& e, uint32_t t0, uint32_t length) {
 }
 
 bool AutoModeOn(const TForm1& e) {
-    return e.vars.S[26] != 0;
+    return e.vars.S[sv::kAutoLevel] != 0;
 }
 
 // Play's part of an idle round. Answers whether the round is paced by auto mode (which then
@@ -63,7 +64,8 @@ bool PlayRound(TForm1& e, uint32_t t0) {
     }
     if (e.script.enabled) ScriptStep(e);
     if (!AutoModeOn(e)) return false;
-    const uint32_t level = static_cast<uint32_t>(std::clamp(e.vars.S[26], 0, kLongestAutoLevel));
+    const uint32_t level =
+        static_cast<uint32_t>(std::clamp(e.vars.S[sv::kAutoLevel], 0, kLongestAutoLevel));
     PadRound(e, t0, kAutoRoundBaseMs + kAutoRoundPerLevelMs * level);
     return true;
 }
@@ -93,7 +95,7 @@ void Advance(TForm1& e) {
     if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
         m.WaitKind == kWaitNewPageNoMark) {
         HideGlossaryPopup(e);
-        if (m.MessageWindowState != kWindowClosed || e.vars.S[150] != 0) NewPage(e);
+        if (m.MessageWindowState != kWindowClosed || e.vars.S[sv::kFullScreenText] != 0) NewPage(e);
     } else if (m.WaitKind == kWaitChoiceCleanup) {
         FinishChoiceCleanup(e);
         m.ChoiceMode = kChoiceNone;

@@ -1,4 +1,5 @@
 #include "shell/input.h"
+#include "script/system_vars.h"
 
 #include "extras/glossary.h"
 #include "extras/recollection.h"
@@ -31,7 +32,7 @@ bool Skipping(const TForm1& e) {
 }
 
 bool AutoOn(const TForm1& e) {
-    return e.vars.S[26] != 0;
+    return e.vars.S[sv::kAutoLevel] != 0;
 }
 
 bool WindowShowsQuickButtons(TForm1& e) {
@@ -41,31 +42,31 @@ bool WindowShowsQuickButtons(TForm1& e) {
 
 // The backlog opened from the keyboard or the wheel shows its quick button pressed meanwhile.
 void OpenBacklogFromKeys(TForm1& e) {
-    e.vars.S[65] = 1;
+    e.vars.S[sv::kQuickBacklog] = 1;
     RedrawQuickButtons(e);
     OpenBacklog(e);
-    e.vars.S[65] = 0;
+    e.vars.S[sv::kQuickBacklog] = 0;
 }
 
 void PlayHover(TForm1& e, int x, int y) {
     switch (e.modes.ChoiceMode) {
-        case 0:
+        case kChoiceNone:
             if (!Skipping(e) && !AutoOn(e) && WindowShowsQuickButtons(e)) {
                 QuickButtonHover(e, x, y, e.input.lastShift);
             }
             GlossaryPointerMove(e, x, y);
             break;
-        case 1:
+        case kChoiceWindow:
             if (WindowShowsQuickButtons(e)) QuickButtonHover(e, x, y, e.input.lastShift);
             ChoiceHover(e, x, y);
             break;
-        case 2:
+        case kChoiceFullScreen:
             ChoiceHover(e, x, y);
             break;
-        case 4:
+        case kChoiceClickmap:
             ClickmapHover(e, x, y);
             break;
-        case 6:
+        case kChoiceTree:
             SelectionTreeHover(e, x, y);
             break;
         default:
@@ -77,21 +78,21 @@ void PlayHover(TForm1& e, int x, int y) {
 bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
     const bool right = button == MouseButton::Right;
     switch (e.modes.ScreenMode) {
-        case 0:
+        case kScreenPlay:
             return false;
-        case 1:
+        case kScreenWindowHidden:
             RestoreHiddenWindow(e);
             break;
-        case 5:
+        case kScreenScrollRoll:
             StopScrollRoll(e);
             break;
-        case 6:
+        case kScreenViewer:
             ViewerClick(e, x, y, right);
             break;
-        case 8:
+        case kScreenRecollection:
             RecollectionClick(e, x, y, right);
             break;
-        case 9:
+        case kScreenPageHistory:
             if (button == MouseButton::Left) {
                 PageHistoryNewer(e);
             } else {
@@ -110,8 +111,8 @@ bool AutoAndSkipClick(TForm1& e, int x, int y) {
     if (!WindowShowsQuickButtons(e)) return false;
     if (AutoOn(e) && kGaugeLeft < x && x < kGaugeRight && kGaugeTop < y && y < kGaugeBottom) {
         const int level = (y - (kGaugeTop + 1)) / kGaugeStep + 1;
-        e.vars.S[26] = level;
-        e.vars.S[27] = level;
+        e.vars.S[sv::kAutoLevel] = level;
+        e.vars.S[sv::kLastAutoLevel] = level;
         RedrawQuickButtons(e);
         return true;
     }
@@ -250,8 +251,13 @@ void PBMouseUp(TForm1& e, MouseButton /*button*/, int x, int y) {
     }
     if (m.SaveLoadScreen != kSaveLoadClosed || m.ScreenMode != kScreenPlay) return;
     auto& S = e.vars.S;
-    if (S[63] != 0 || S[64] != 0 || S[65] != 0) {
-        S[63] = S[64] = S[65] = 0;
+    // A press of a quick button shows until the button is released.
+    bool anyPressed = false;
+    for (int i = sv::kQuickPressedFirst; i <= sv::kQuickPressedLast; ++i) {
+        anyPressed = anyPressed || S[static_cast<size_t>(i)] != 0;
+        S[static_cast<size_t>(i)] = 0;
+    }
+    if (anyPressed) {
         RedrawQuickButtons(e);
     }
 }
@@ -320,7 +326,7 @@ void FormKeyDown(TForm1& e, Key key) {
         case Key::Shift:
             if (m.ModalBusy) break;
             StopVoice(e);
-            e.vars.S[60] = 1;
+            e.vars.S[sv::kQuickSkip] = 1;
             RedrawQuickButtons(e);
             m.SkipState = SkipStateFromSetting(e.settings.SkipMode);
             if (m.SkipState == kSkipFast) m.SkipState = kSkipUnreadStops;
@@ -340,7 +346,7 @@ void FormKeyUp(TForm1& e, Key key) {
     Modes& m = e.modes;
     if (key != Key::Shift) return;
     if (m.ScreenMode == kScreenPlay && m.SaveLoadScreen == kSaveLoadClosed) {
-        e.vars.S[60] = 0;
+        e.vars.S[sv::kQuickSkip] = 0;
         if (!m.ModalBusy) RedrawQuickButtons(e);
     }
     m.SkipState = kSkipOff;

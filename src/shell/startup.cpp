@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "script/system_vars.h"
 
 #include <filesystem>
 
@@ -28,20 +29,20 @@ void ResetVariablesAtStart(TForm1& e) {
     v.cg.reset();
     v.recollection.reset();
     v.V.fill(0);
-    v.S[100] = e.settings.Clear;
-    v.S[0] = kStartSaveLoadAvailability;
-    v.S[5] = 0;
-    v.S[8] = kStartDarkenStep;
-    v.S[20] = kStartS020;
-    v.S[21] = kStartS021;
-    v.S[27] = kStartAutoLevel;
-    v.S[150] = 0;
-    v.S[151] = v.S[152] = v.S[153] = 0;
-    v.S[51] = e.settings.TXWStyle;
+    v.S[sv::kClearCount] = e.settings.Clear;
+    v.S[sv::kSaveLoadAvailability] = kStartSaveLoadAvailability;
+    v.S[sv::kMusicCurrent] = 0;
+    v.S[sv::kFullScreenDarken] = kStartDarkenStep;
+    v.S[sv::kLeftCentre] = kStartS020;
+    v.S[sv::kRightCentre] = kStartS021;
+    v.S[sv::kLastAutoLevel] = kStartAutoLevel;
+    v.S[sv::kFullScreenText] = 0;
+    v.S[sv::kNavigation] = v.S[sv::kNavigationCount] = v.S[sv::kNavigationIndex] = 0;
+    v.S[sv::kWindowStyle] = e.settings.TXWStyle;
     for (int i = 0; i < 10; ++i) v.SetStringSlot(i, "");
     v.SetStringSlot(0, e.settings.PlayerName);
     v.SetStringSlot(1, e.settings.PlayerName2);
-    v.S[31] = 0;
+    v.S[sv::kNameInput] = 0;
     for (size_t i = 0; i < v.G.size(); ++i) v.G[i] = e.settings.GV[i];
 }
 

@@ -1,4 +1,5 @@
 #include "shell/state_dump.h"
+#include "script/system_vars.h"
 
 #include <cstdio>
 
@@ -87,7 +88,7 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     j["backlog"] = BacklogPart(e.text.log);
     j["choice"] = ChoicePart(e.choice);
     j["sound"]["voice_playing"] = VoicePlaying(e);
-    j["sound"]["music"] = e.vars.S[5];
+    j["sound"]["music"] = e.vars.S[sv::kMusicCurrent];
     j["sound"]["voice"] = Cp932ToUtf8(e.text.lastVoice);
     j["sound"]["loop"] = Cp932ToUtf8(e.sound.LoopSoundName);
     return j;

@@ -1,4 +1,5 @@
 #include "sound/channels.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -206,10 +207,10 @@ void SelectMusic(TForm1& e, int32_t n) {
         n = 0;
     }
     Variables& v = e.vars;
-    v.S[3] = n;
-    if (n == v.S[5]) return;
+    v.S[sv::kMusicRequested] = n;
+    if (n == v.S[sv::kMusicCurrent]) return;
     if (e.settings.BGM != 0) {
-        v.S[5] = e.settings.BGM == 1 ? 0 : n;
+        v.S[sv::kMusicCurrent] = e.settings.BGM == 1 ? 0 : n;
         return;
     }
     if (n > 0) {
@@ -228,7 +229,7 @@ void SelectMusic(TForm1& e, int32_t n) {
     } else {
         StopMusic(e);
     }
-    v.S[5] = n;
+    v.S[sv::kMusicCurrent] = n;
 }
 
 int StartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset, MusicSource source) {
@@ -329,11 +330,11 @@ void StopMusic(TForm1& e) {
 }
 
 void ChangeMusicSetting(TForm1& e, int bgm) {
-    const int32_t requested = e.vars.S[3];
+    const int32_t requested = e.vars.S[sv::kMusicRequested];
     SelectMusic(e, 0);
     e.settings.BGM = bgm;
     SelectMusic(e, requested);
-    e.vars.S[3] = requested;
+    e.vars.S[sv::kMusicRequested] = requested;
 }
 
 CommandResult CommandMusic(TForm1& e, const CommandCall& call) {

@@ -1,4 +1,5 @@
 #include "text/text_engine.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,10 +46,6 @@ struct EngineText {
     EngineTextServices services;
     TextContext c;
 };
-
-// The longest single sleep of a fade's wait, so that input keeps flowing while it waits.
-constexpr uint32_t kLongestSleepMs = 10;
-constexpr int kBacklogButtonS = 65;
 
 // The text effects draw with their own fonts; the message font is put back afterwards.
 template <typename Effect>
@@ -135,12 +132,7 @@ uint32_t EngineTextServices::Now() {
     return e_.platform.TickCount();
 }
 void EngineTextServices::WaitUntil(uint32_t ms) {
-    for (;;) {
-        e_.platform.PumpMessages();
-        const auto left = static_cast<int32_t>(ms - e_.platform.TickCount());
-        if (left <= 0) return;
-        e_.platform.Sleep(std::min(static_cast<uint32_t>(left), kLongestSleepMs));
-    }
+    WaitUntilTick(e_.platform, ms);
 }
 bool EngineTextServices::AbortRequested() {
     return e_.modes.AbortRequest != kAbortNone;
@@ -209,7 +201,7 @@ CommandResult CommandWinOpen(TForm1& e, const CommandCall&) {
 }
 
 CommandResult CommandWinClose(TForm1& e, const CommandCall&) {
-    if (e.vars.S[150] == 0 && e.modes.MessageWindowState == kWindowOpen) {
+    if (e.vars.S[sv::kFullScreenText] == 0 && e.modes.MessageWindowState == kWindowOpen) {
         EngineText t(e);
         CloseWindow(t.c);
     }
@@ -264,9 +256,9 @@ void QuickButtonHover(TForm1& e, int x, int y, uint32_t shift) {
 
 QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
     EngineText t(e);
-    const int32_t autoBefore = e.vars.S[26];
+    const int32_t autoBefore = e.vars.S[sv::kAutoLevel];
     const QuickAction action = QuickButtonPress(t.c, duringChoice);
-    if ((autoBefore == 0) != (e.vars.S[26] == 0)) {
+    if ((autoBefore == 0) != (e.vars.S[sv::kAutoLevel] == 0)) {
         SetAutoCaption(e, autoBefore == 0);
         RefreshToolbar(e);
     }
@@ -275,10 +267,10 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
             AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
             break;
         case QuickAction::OpenBacklog:
-            e.vars.S[kBacklogButtonS] = 1;
+            e.vars.S[sv::kQuickBacklog] = 1;
             DrawQuickButtons(t.c, 1);
             OpenBacklog(e);
-            e.vars.S[kBacklogButtonS] = 0;
+            e.vars.S[sv::kQuickBacklog] = 0;
             break;
         case QuickAction::HideWindow:
             HideWindow(e);

@@ -1,4 +1,5 @@
 #include "text/typing.h"
+#include "script/system_vars.h"
 
 #include <algorithm>
 #include <array>
@@ -13,17 +14,8 @@
 namespace tavrin {
 namespace {
 
-// Script variables this subsystem reads or writes.
-constexpr int kFullScreenS = 150;
-constexpr int kDarkenS = 8;
-constexpr int kAutoLevelS = 26;
-constexpr int kSavedAutoLevelS = 27;
-constexpr int kDramaS = 70;
-constexpr int kDateOnS = 4;
+// The V variable that holds the in-story date, and the flag that swaps the surname.
 constexpr int kDateV = 100;
-constexpr int kQuickStateS = 60;  // S060..S066
-constexpr int kFullScreenScrollS = 32;
-constexpr int kSaveLoadLockS = 0;
 constexpr int kHetareFlag = 28;
 
 constexpr int kWindowRubyBaseX = 51;
@@ -54,7 +46,7 @@ int32_t& S(TextContext& c, int n) {
     return c.vars.S[static_cast<size_t>(n)];
 }
 bool FullScreen(TextContext& c) {
-    return S(c, kFullScreenS) != 0;
+    return S(c, sv::kFullScreenText) != 0;
 }
 bool Skipping(TextContext& c) {
     return c.modes.SkipState != kSkipOff;
@@ -106,7 +98,7 @@ void LineDone(bool& needNextLine) {
 void BeginWait(TextContext& c, WaitKindValue kind) {
     c.modes.WaitKind = kind;
     ComposeClickMark(c);
-    c.timing.AutoCountdown = AutoWaitTicks(c.t.page.charactersOnPage, S(c, kAutoLevelS));
+    c.timing.AutoCountdown = AutoWaitTicks(c.t.page.charactersOnPage, S(c, sv::kAutoLevel));
     c.t.FinishPage = false;
 }
 
@@ -320,7 +312,7 @@ void NewPage(TextContext& c) {
     ClearTextPage(c.t.page);
     if (FullScreen(c)) {
         c.t.WindowKind = 2;
-        Darken(c.scene, c.frame, std::clamp(S(c, kDarkenS), 0, kDarkestLevel) * kDarkenStep);
+        Darken(c.scene, c.frame, std::clamp(S(c, sv::kFullScreenDarken), 0, kDarkestLevel) * sv::kFullScreenDarkentep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
     } else if (c.modes.MessageWindowState == kWindowClosed) {
@@ -370,7 +362,8 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
                 return finish(TypingOutcome::LineFinished);
             case '>': {
                 const std::string_view speaker = line.substr(1);
-                c.timing.HiddenText = IsHiddenSpeaker(c.glossary, S(c, kDramaS), speaker) ? 1 : 0;
+                c.timing.HiddenText =
+                    IsHiddenSpeaker(c.glossary, S(c, sv::kDramaMode), speaker) ? 1 : 0;
                 if (c.timing.HiddenText == 1 && !FullScreen(c)) {
                     ComposeWindow(c);
                     PutPicture(c.scene, c.paintBox, 0, 0);
@@ -387,8 +380,8 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
             case '\\':
                 NewBacklogLine(t.log);
                 BeginWait(c, kWaitNewPage);
-                RecordPage(t.history, page, c.services.CurrentScene(), S(c, 23), S(c, kFullScreenS),
-                           t.PageVoiceList);
+                RecordPage(t.history, page, c.services.CurrentScene(), S(c, sv::kCharacterLayers),
+                           S(c, sv::kFullScreenText), t.PageVoiceList);
                 LineDone(needNextLine);
                 pos = line.size();
                 return finish(TypingOutcome::EndStep);
@@ -493,7 +486,7 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
         if (t.speakerLine) continue;
         if (t.CharDelay == 0) continue;
         const bool paced = !t.FinishPage && c.settings.Delay == 0 && !Skipping(c);
-        if (paced || S(c, kAutoLevelS) != 0) {
+        if (paced || S(c, sv::kAutoLevel) != 0) {
             c.services.Refresh();
             c.timing.WaitCountdown = t.CharDelay == 1 ? 0 : t.CharDelay - 1;
             return finish(TypingOutcome::EndStep);
@@ -502,15 +495,15 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
 }
 
 void ModeCommand(TextContext& c, int32_t n) {
-    if (n == S(c, kFullScreenS)) return;
+    if (n == S(c, sv::kFullScreenText)) return;
     ClearTextPage(c.t.page);
-    if (S(c, kFullScreenS) == 0) {
+    if (S(c, sv::kFullScreenText) == 0) {
         BuildWindowSurface(c);
-        S(c, kFullScreenS) = 1;
+        S(c, sv::kFullScreenText) = 1;
         c.t.WindowKind = 2;
     } else {
-        S(c, kFullScreenScrollS) = 0;
-        S(c, kFullScreenS) = 0;
+        S(c, sv::kFullScreenScroll) = 0;
+        S(c, sv::kFullScreenText) = 0;
         c.t.WindowKind = 1;
     }
     c.services.RecomposeAndShow(kModeTransition);
@@ -630,7 +623,9 @@ void DrawClickWaitFrame(TextContext& c, int frame) {
 }
 
 void HideWindow(TextContext& c) {
-    c.t.hiddenWindowCopy = c.paintBox;
+    // The frame, not the paint box: a glossary pop-up or a hover highlight on the paint box
+    // must not come back with the window.
+    c.t.hiddenWindowCopy = c.frame;
     PutPicture(c.scene, c.paintBox, 0, 0);
     c.modes.ScreenMode = kScreenWindowHidden;
 }
@@ -648,10 +643,11 @@ void DrawQuickButtons(TextContext& c, int target) {
     if (c.t.quick.sheet.Empty()) return;
     std::array<int, kQuickButtonCount> states{};
     for (int i = 0; i < kQuickButtonCount; ++i) {
-        states[static_cast<size_t>(i)] = S(c, kQuickStateS + i);
+        states[static_cast<size_t>(i)] = S(c, sv::kQuickSkip + i);
     }
     QuickButtons& q = c.t.quick;
-    ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, S(c, kAutoLevelS), q.strip);
+    ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, S(c, sv::kAutoLevel),
+                            q.strip);
     if (target == 0 || target == 1) PutPicture(q.strip, c.frame, kQuickStripX, kQuickStripY);
     if (target == 1 && c.timing.HiddenText == 0) {
         PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
@@ -669,7 +665,7 @@ void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlo
     int type = QuickButtonAt(x, y);
     if (type == 1 && seenBlocksSkip) type = 0;
     if (x >= 3 && x < 141 && y >= 3 && y < 52) type = kDateAreaType;
-    const int32_t lock = S(c, kSaveLoadLockS);
+    const int32_t lock = S(c, sv::kSaveLoadAvailability);
     if (lock == 1 && type == 4) type = 0;
     if (lock == 2 && (type == 4 || type == 5)) type = 0;
     if (lock == 3 && !replaying) return;
@@ -679,12 +675,12 @@ void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlo
     const bool single = mods == kShiftKey || mods == kAltKey;
     if ((plain || single) && type != c.t.quick.HoveredButton) {
         for (int i = 0; i < kQuickButtonCount; ++i) {
-            if (S(c, kQuickStateS + i) == 2) S(c, kQuickStateS + i) = 0;
+            if (S(c, sv::kQuickSkip + i) == 2) S(c, sv::kQuickSkip + i) = 0;
         }
         const bool mayHover = plain || type == 1 || type == 2 || type == 4 || type == 6;
         if (type >= 1 && type <= kQuickButtonCount && mayHover &&
-            S(c, kQuickStateS + type - 1) != 1) {
-            S(c, kQuickStateS + type - 1) = 2;
+            S(c, sv::kQuickSkip + type - 1) != 1) {
+            S(c, sv::kQuickSkip + type - 1) = 2;
         }
         DrawQuickButtons(c, 1);
     }
@@ -696,30 +692,30 @@ QuickAction QuickButtonPress(TextContext& c, bool duringChoice) {
     const int type = hovered;
     switch (type) {
         case 1:
-            S(c, kQuickStateS + 1) = 0;
+            S(c, sv::kQuickSkip + 1) = 0;
             if (Skipping(c)) {
-                S(c, kQuickStateS) = 0;
+                S(c, sv::kQuickSkip) = 0;
                 c.modes.SkipState = kSkipOff;
             } else {
-                S(c, kQuickStateS) = 1;
+                S(c, sv::kQuickSkip) = 1;
                 c.modes.SkipState = SkipStateFromSetting(c.settings.SkipMode);
             }
             DrawQuickButtons(c, 1);
             hovered = 0;
             return QuickAction::Handled;
         case 2:
-            if (S(c, kAutoLevelS) == 0) {
-                S(c, kQuickStateS + 1) = 1;
-                if (S(c, kSavedAutoLevelS) < 1 || S(c, kSavedAutoLevelS) > 10) {
-                    S(c, kSavedAutoLevelS) = 3;
+            if (S(c, sv::kAutoLevel) == 0) {
+                S(c, sv::kQuickSkip + 1) = 1;
+                if (S(c, sv::kLastAutoLevel) < 1 || S(c, sv::kLastAutoLevel) > 10) {
+                    S(c, sv::kLastAutoLevel) = 3;
                 }
-                S(c, kAutoLevelS) = S(c, kSavedAutoLevelS);
+                S(c, sv::kAutoLevel) = S(c, sv::kLastAutoLevel);
             } else {
-                S(c, kQuickStateS + 1) = 0;
-                S(c, kSavedAutoLevelS) = S(c, kAutoLevelS);
-                S(c, kAutoLevelS) = 0;
+                S(c, sv::kQuickSkip + 1) = 0;
+                S(c, sv::kLastAutoLevel) = S(c, sv::kAutoLevel);
+                S(c, sv::kAutoLevel) = 0;
             }
-            S(c, kQuickStateS) = 0;
+            S(c, sv::kQuickSkip) = 0;
             DrawQuickButtons(c, 1);
             hovered = 0;
             return QuickAction::Handled;
@@ -756,8 +752,8 @@ void GlossaryPointerMove(TextContext& c, int x, int y) {
     auto restore = [&]() {
         if (g.shownPopup == 0) return;
         const GlossaryHotSpot& shown = g.hotSpots[static_cast<size_t>(g.shownPopup - 1)];
-        CopyRect(c.frame, shown.x + 20, shown.y - 180, w, h, c.paintBox, shown.x + 20,
-                 shown.y - 180);
+        const PopupOrigin at = GlossaryPopupOrigin(shown.x, shown.y, w, h);
+        CopyRect(c.frame, at.x, at.y, w, h, c.paintBox, at.x, at.y);
         g.shownPopup = 0;
     };
     if (hit < 0) {
@@ -767,8 +763,9 @@ void GlossaryPointerMove(TextContext& c, int x, int y) {
     if (g.shownPopup == hit + 1) return;
     restore();
     const GlossaryHotSpot& spot = g.hotSpots[static_cast<size_t>(hit)];
-    const int px = spot.x + 20;
-    const int py = spot.y - 180;
+    const PopupOrigin at = GlossaryPopupOrigin(spot.x, spot.y, w, h);
+    const int px = at.x;
+    const int py = at.y;
     CopyOut(c.frame, px, py, w, h, g.popup);
     for (int r = 0; r < h; ++r) {
         MaskBlend(g.popup.Row(r), tips.Row(r), w, tips.Row(h + r), g.popup.Row(r));
@@ -796,7 +793,7 @@ void HideGlossaryPopup(TextContext& c) {
 }
 
 void ShowDate(TextContext& c) {
-    if (S(c, kDateOnS) == 0 || c.vars.V[kDateV] == 0) return;
+    if (S(c, sv::kDateShown) == 0 || c.vars.V[kDateV] == 0) return;
     DrawTextLine(c.t.glyphs, DateText(c.vars.V[kDateV]), 12, 0, c.frame, 12);
 }
 

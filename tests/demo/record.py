@@ -7,7 +7,8 @@ The input file carries its own recipe in comment lines, which the engine and the
     # plan OPTION,OPTION,...        the choices to take in order: a piece of the option's text,
                                     or for a click map one of its places (池, 温室, アーチ)
     # shot STEM choice K DELAY      a screenshot and state dump DELAY ms after the K-th choice
-                                    (from 0) appeared; the pointer is on the option from 300 ms
+                                    (from 0; "last" for the one the play-through ends at)
+                                    appeared; the pointer is on the option from 300 ms
     # shot STEM page WORDS          ... at the first moment the text page holds WORDS
 The reader clicks every 1.5 s at the top of the screen (a click finishes a page being typed,
 the next one turns it), and takes each choice by moving onto it, then clicking. Each run of the
@@ -105,7 +106,9 @@ def main():
         found = {}
         for stem, kind, *rest in shots:
             if kind == 'choice':
-                found[stem] = choices[int(rest[0])][0] + int(rest[1])
+                # "last": the choice the play-through ends at, after the plan is used up.
+                appear = end if rest[0] == 'last' else choices[int(rest[0])][0]
+                found[stem] = appear + int(rest[1])
         pages = [(s[0], ' '.join(s[2:])) for s in shots if s[1] == 'page']
         if pages:
             run(tavrin, game, work, events, until, 0)

@@ -1,4 +1,4 @@
-#include "shell/paths.h"
+#include "app/paths.h"
 
 #include <unistd.h>
 
