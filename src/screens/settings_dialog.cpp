@@ -4,7 +4,7 @@
 
 namespace tavrin {
 
-// The dialog has no controls on this platform yet: opening it changes nothing.
+// Without the dialog, opening it changes nothing.
 void RunSettingsDialog(TForm1&) {}
 
 }  // namespace tavrin

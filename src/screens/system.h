@@ -63,7 +63,7 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs);
 // Leaves skip and auto-advance modes before a system function runs; unforced calls follow the
 // "BreakonSelect" setting.
 void StopSkipAndAuto(TForm1& e, bool force);
-// Step 2 of StopSkipAndAuto: skipping ends.
+// The part of StopSkipAndAuto that ends skipping.
 void LeaveSkipMode(TForm1& e);
 // The "自動送り" button and the Control key.
 void ToggleAutoMode(TForm1& e);

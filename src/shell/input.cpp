@@ -105,7 +105,7 @@ bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
     return true;
 }
 
-// Step 11: the quick-button window while skipping or auto mode runs. True when it took the
+// The quick-button window while skipping or auto mode runs. True when it took the
 // click.
 bool AutoAndSkipClick(TForm1& e, int x, int y) {
     if (!WindowShowsQuickButtons(e)) return false;

@@ -62,7 +62,7 @@ struct InstallationValues {
 InstallationValues ReadInstallationValues(const SettingsStore& store,
                                           const std::string& currentDirSjis);
 
-// Reads the player's preferences (start-up step 8). screenWidth decides the "SMode" rule.
+// Reads the player's preferences at start. screenWidth decides the "SMode" rule.
 SettingsMirror ReadSettingsMirror(const SettingsStore& store, int screenWidth);
 
 // The settings file: read once, at the first Open, and kept in memory; every write batch writes

@@ -4,8 +4,7 @@
 
 namespace tavrin {
 
-// The list is not drawn on this platform yet: asking for it leaves play as it is, and nothing
-// is ever open to close.
+// Without the list screen, asking for the backlog leaves play as it is.
 void OpenBacklog(TForm1&) {}
 
 void CloseBacklog(TForm1& e) {

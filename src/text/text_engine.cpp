@@ -7,6 +7,7 @@
 #include "extras/glossary.h"
 #include "graphics/screen.h"
 #include "resources/picture_loader.h"
+#include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
@@ -275,7 +276,9 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
         case QuickAction::HideWindow:
             HideWindow(e);
             break;
-        case QuickAction::QuickSave:  // saves arrive with the save files
+        case QuickAction::QuickSave:
+            QuickSave(e);
+            break;
         case QuickAction::None:
         case QuickAction::Handled:
             break;
