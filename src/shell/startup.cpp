@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "resources/file_io.h"
+#include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "shell/startup_checks.h"
@@ -139,8 +140,8 @@ bool FormCloseQuery(TForm1& e) {
 }
 
 void EndWithoutAsking(TForm1& e) {
-    if (!e.modes.QuitAtStart) e.hooks.SyncSystemData(e);
-    e.modes.AbortRequest = 1;
+    if (!e.modes.QuitAtStart) SyncSystemData(e);
+    e.modes.AbortRequest = kAbortClick;
     e.platform.RequestClose();
 }
 
