@@ -312,7 +312,7 @@ void NewPage(TextContext& c) {
     ClearTextPage(c.t.page);
     if (FullScreen(c)) {
         c.t.WindowKind = 2;
-        Darken(c.scene, c.frame, std::clamp(S(c, sv::kFullScreenDarken), 0, kDarkestLevel) * sv::kFullScreenDarkentep);
+        Darken(c.scene, c.frame, std::clamp(S(c, sv::kFullScreenDarken), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
     } else if (c.modes.MessageWindowState == kWindowClosed) {
