@@ -45,7 +45,7 @@ struct Fuzzer {
         t.CharDelay = 1;
         modes = Modes{};
         vars.S[150] = flags & 1;
-        modes.SkipState = (flags >> 1) & 3;
+        modes.SkipState = static_cast<SkipStateValue>((flags >> 1) & 3);
         vars.S[70] = (flags >> 3) & 1;
         vars.S[26] = (flags >> 4) & 3;
         t.glyphs.settings.smoothed = (flags & 0x40) == 0;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             TypeLine(f.c, line, position, needNext);
             if (f.modes.WaitKind != 0) {
                 if (f.modes.WaitKind != 2) NewPage(f.c);
-                f.modes.WaitKind = 0;
+                f.modes.WaitKind = kWaitNone;
             }
         }
         GlossaryPointerMove(f.c, 50, 480);
