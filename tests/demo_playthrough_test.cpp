@@ -8,6 +8,7 @@
 //   # expect FILE.json /json/pointer VALUE   VALUE is JSON: 3, true, "ENDING"; end.json is
 //                                       the state when the run stops
 //   # expect-text FILE.json TEXT        some row of the text page contains TEXT
+//   # same A.json B.json                two state dumps agree in everything but the time
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -115,6 +116,7 @@ struct PlayThrough {
         bool text = false;
     };
     std::vector<Expect> expects;
+    std::vector<std::pair<std::string, std::string>> same;
 };
 
 PlayThrough ReadPlayThrough(const fs::path& input) {
@@ -136,6 +138,10 @@ PlayThrough ReadPlayThrough(const fs::path& input) {
                 words >> e.file >> e.pointer;
                 std::getline(words >> std::ws, e.value);
                 p.expects.push_back(e);
+            } else if (second == "same") {
+                std::string a, b;
+                words >> a >> b;
+                p.same.emplace_back(a, b);
             } else if (second == "expect-text") {
                 PlayThrough::Expect e;
                 e.text = true;
@@ -201,6 +207,18 @@ TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
         const nlohmann::json::json_pointer pointer(e.pointer);
         ASSERT_TRUE(state.contains(pointer)) << e.file << " has no " << e.pointer;
         EXPECT_EQ(state[pointer], nlohmann::json::parse(e.value)) << e.file << " " << e.pointer;
+    }
+    for (const auto& [a, b] : p.same) {
+        nlohmann::json states[2];
+        for (int i = 0; i < 2; ++i) {
+            const auto bytes = ReadWholeFile(out / (i == 0 ? a : b));
+            ASSERT_TRUE(bytes) << "no state file " << (i == 0 ? a : b);
+            states[i] = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+            states[i].erase("time");
+        }
+        for (const auto& [key, value] : states[0].items()) {
+            EXPECT_EQ(value, states[1][key]) << a << " and " << b << " differ in " << key;
+        }
     }
 }
 

@@ -177,6 +177,24 @@ TEST(SlotFormat, HeaderHoldsTheTimeAndTheTitleWithinItsField) {
     EXPECT_EQ(FormatSlotHeader(t, std::string(200, 'a')).size(), 127u);
 }
 
+TEST(SlotFormat, SecondsBecomeTheCalendarTime) {
+    struct Case {
+        int64_t seconds;
+        SaveTime expected;
+    };
+    const Case cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0}},
+        {-1, {1969, 12, 31, 23, 59, 59}},
+        {951782400, {2000, 2, 29, 0, 0, 0}},
+        {1700000000, {2023, 11, 14, 22, 13, 20}},
+        {4107542399, {2100, 2, 28, 23, 59, 59}},
+    };
+    for (const Case& c : cases) {
+        const SaveTime t = SaveTimeOf(c.seconds);
+        EXPECT_EQ(FormatSlotHeader(t, ""), FormatSlotHeader(c.expected, "")) << c.seconds;
+    }
+}
+
 TEST(SlotFormat, ResumeOffsetRepeatsAWaitingChoice) {
     struct Case {
         int choiceMode;

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "play_fixture.h"
+#include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "text/sjis.h"
@@ -130,11 +131,12 @@ TEST(AskConfirm, ASecondAskWhileABoxIsUpKeepsThePictureUnderTheFirst) {
 TEST(AskConfirm, QuickLoadAnsweredYesAsksForTheQuickSlot) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
+    e.vars.V[1] = 5;
+    SaveSlot(e, kQuickSlot, true);
+    e.vars.V[1] = 9;
     AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
-    ::testing::internal::CaptureStderr();
     g.Click(320, 200);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("slot 99"), std::string::npos) << err;
+    EXPECT_EQ(e.vars.V[1], 5);
     EXPECT_EQ(e.modes.PendingAction, 0);
 }
 

@@ -148,6 +148,9 @@ class Platform {
     // Seconds of wall-clock time, for seeding the pseudo-random generator (the headless backend
     // answers a fixed value so runs replay).
     virtual uint32_t WallClockSeconds() = 0;
+    // Seconds that local time is ahead of UTC, for the dates people read (save headers); the
+    // headless backend keeps UTC so runs replay.
+    virtual int32_t UtcOffsetSeconds() { return 0; }
     // Width of the desktop the window lives on, in pixels.
     virtual int DesktopWidth() = 0;
 

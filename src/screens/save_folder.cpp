@@ -16,6 +16,12 @@ std::string SlotFileName(int slot) {
     return name;
 }
 
+std::string ThumbnailFileName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save%02d.png", slot);
+    return name;
+}
+
 namespace {
 
 bool ValidSlot(int slot) {
@@ -126,21 +132,35 @@ bool SaveFolder::MoveSlot(int from, int to) {
     const std::optional<fs::path> source = FindSlot(from);
     if (!source || from == to || SlotExists(to)) return false;
     const std::optional<fs::path> target = SlotPathForWriting(to, false);
-    return target && RenameNoReplace(*source, *target);
+    if (!target || !RenameNoReplace(*source, *target)) return false;
+    CarryThumbnail(from, to, false);
+    return true;
 }
 
 bool SaveFolder::SwapSlots(int a, int b) {
     const std::optional<fs::path> first = FindSlot(a);
     const std::optional<fs::path> second = FindSlot(b);
     if (!first || !second || a == b) return false;
-    return ExchangeFiles(*first, *second);
+    if (!ExchangeFiles(*first, *second)) return false;
+    const std::optional<fs::path> thumbA = FindThumbnail(a);
+    const std::optional<fs::path> thumbB = FindThumbnail(b);
+    if (thumbA && thumbB) {
+        ExchangeFiles(*thumbA, *thumbB);
+    } else if (thumbA) {
+        CarryThumbnail(a, b, false);
+    } else if (thumbB) {
+        CarryThumbnail(b, a, false);
+    }
+    return true;
 }
 
 bool SaveFolder::CopySlot(int from, int to) {
     const std::optional<fs::path> source = FindSlot(from);
     if (!source || from == to || SlotExists(to)) return false;
     const std::optional<fs::path> target = SlotPathForWriting(to, false);
-    return target && CopyFileNoReplace(*source, *target);
+    if (!target || !CopyFileNoReplace(*source, *target)) return false;
+    CarryThumbnail(from, to, true);
+    return true;
 }
 
 bool SaveFolder::DeleteSlot(int slot) {
@@ -149,7 +169,53 @@ bool SaveFolder::DeleteSlot(int slot) {
     std::error_code ec;
     if (!fs::remove(*path, ec) || ec) return false;
     SyncDirectory(path->parent_path());
+    DeleteThumbnail(slot);
     return true;
+}
+
+std::optional<fs::path> SaveFolder::FindThumbnail(int slot) const {
+    if (!ValidSlot(slot)) return std::nullopt;
+    const std::optional<fs::path> folder = FindSlotFolder();
+    if (!folder) return std::nullopt;
+    return FindFileNoCase(*folder, ThumbnailFileName(slot));
+}
+
+std::optional<fs::path> SaveFolder::ThumbnailPathForWriting(int slot) const {
+    if (const std::optional<fs::path> existing = FindThumbnail(slot)) return existing;
+    const std::optional<fs::path> folder = FindSlotFolder();
+    if (!folder || !ValidSlot(slot)) return std::nullopt;
+    return *folder / ThumbnailFileName(slot);
+}
+
+std::optional<Bytes> SaveFolder::ReadThumbnail(int slot) const {
+    const std::optional<fs::path> path = FindThumbnail(slot);
+    return path ? ReadWholeFile(*path) : std::nullopt;
+}
+
+bool SaveFolder::WriteThumbnail(int slot, ByteSpan png) {
+    const std::optional<fs::path> path = ThumbnailPathForWriting(slot);
+    if (path && WriteFileAtomic(*path, png)) return true;
+    DeleteThumbnail(slot);  // a stale picture would show another save
+    return false;
+}
+
+void SaveFolder::DeleteThumbnail(int slot) {
+    if (const std::optional<fs::path> path = FindThumbnail(slot)) {
+        std::error_code ec;
+        fs::remove(*path, ec);
+    }
+}
+
+void SaveFolder::CarryThumbnail(int from, int to, bool copy) {
+    DeleteThumbnail(to);
+    const std::optional<fs::path> source = FindThumbnail(from);
+    const std::optional<fs::path> target = ThumbnailPathForWriting(to);
+    if (!source || !target) return;
+    if (copy) {
+        CopyFileNoReplace(*source, *target);
+    } else {
+        RenameNoReplace(*source, *target);
+    }
 }
 
 std::optional<SystemData> SaveFolder::ReadSystemData() const {

@@ -18,6 +18,8 @@ inline constexpr int kLastSlot = 99;  // the quick slot
 
 // "save%02d.dat".
 std::string SlotFileName(int slot);
+// "save%02d.png".
+std::string ThumbnailFileName(int slot);
 
 enum class SlotState {
     Empty,    // no file
@@ -68,6 +70,12 @@ class SaveFolder {
     bool CopySlot(int from, int to);
     bool DeleteSlot(int slot);
 
+    // A picture of the screen at save time beside each slot ("save%02d.png"); it is not part
+    // of the slot file. The organise operations carry it along with its slot.
+    std::optional<Bytes> ReadThumbnail(int slot) const;
+    bool WriteThumbnail(int slot, ByteSpan png);
+    void DeleteThumbnail(int slot);
+
     // The system data as the file holds it; nothing when there is no readable file.
     std::optional<SystemData> ReadSystemData() const;
     bool WriteSystemData(const SystemData& data);
@@ -82,6 +90,10 @@ class SaveFolder {
     // Where a new file of the slot goes: its existing file, else the lower-case name.
     std::optional<std::filesystem::path> SlotPathForWriting(int slot, bool createFolder);
     std::filesystem::path RootFile(const char* name) const;
+    std::optional<std::filesystem::path> FindThumbnail(int slot) const;
+    std::optional<std::filesystem::path> ThumbnailPathForWriting(int slot) const;
+    // After a slot's file moved or was copied from one slot to another.
+    void CarryThumbnail(int from, int to, bool copy);
 
     std::filesystem::path root_;
 };

@@ -180,6 +180,34 @@ std::string FormatSlotHeader(const SaveTime& t, std::string_view title) {
     return std::string(CutSjis(header, kSlotHeaderSize - 1));
 }
 
+SaveTime SaveTimeOf(int64_t seconds) {
+    constexpr int64_t kDay = 86400;
+    int64_t days = seconds / kDay;
+    int64_t rest = seconds % kDay;
+    if (rest < 0) {
+        rest += kDay;
+        days -= 1;
+    }
+    // Days to a proleptic Gregorian date, counting eras of 400 years from 0000-03-01.
+    const int64_t z = days + 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    SaveTime t;
+    t.year = static_cast<int>(year);
+    t.month = static_cast<int>(month);
+    t.day = static_cast<int>(day);
+    t.hour = static_cast<int>(rest / 3600);
+    t.minute = static_cast<int>(rest / 60 % 60);
+    t.second = static_cast<int>(rest % 60);
+    return t;
+}
+
 int32_t ResumeOffset(int choiceMode, int32_t readPosition, int32_t lineStart,
                      int32_t backtoPosition) {
     if (choiceMode == 0) return readPosition;

@@ -171,6 +171,9 @@ struct SaveTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 std::string FormatSlotHeader(const SaveTime& time, std::string_view title);
+// The calendar date and time of seconds since 1970-01-01 00:00:00 (already shifted to local
+// time by the caller).
+SaveTime SaveTimeOf(int64_t seconds);
 
 // Word 26 of the interpreter record: where a load resumes reading. While a choice, click map
 // or selection tree waits (choiceMode non-zero) the choice's own line runs again, or the

@@ -2,6 +2,8 @@
 
 #include "graphics/effects.h"
 #include "graphics/screen.h"
+#include "screens/save_load.h"
+#include "screens/save_slots.h"
 #include "script/choices.h"
 #include "script/flow_commands.h"
 #include "sound/channels.h"
@@ -36,7 +38,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"call ", 6, &CommandCallScript},
     {"end", 5, &CommandEnd},
     {"mode ", 6, &CommandMode},
-    {"load", 6, &SkipCommand},
+    {"load", 6, &CommandLoad},
     {"gameinit", 10, &CommandGameinit},
     {"grb ", 5, &CommandGrb},
     {"win_close", 11, &CommandWinClose},
@@ -51,10 +53,10 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"seltree", 9, &SkipCommand},
     {"update", 8, &CommandUpdate},
     {"direct ", 8, &CommandDirect},
-    {"save", 6, &SkipCommand},
+    {"save", 6, &CommandSave},
     {"break", 7, &CommandBreak},
     {"win_open", 10, &CommandWinOpen},
-    {"title ", 7, &SkipCommand},
+    {"title ", 7, &CommandTitle},
     {"backto", 8, &CommandBackto},
     {"sel2", 6, &CommandSel2},
     {"return ", 8, &CommandNothing},
@@ -80,7 +82,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"chgprm", 8, &CommandNothingEndStep},
     {"cgfull", 8, &SkipCommand},
     {"effect", 8, &CommandEffect},
-    {"naviload", 10, &SkipCommand},
+    {"naviload", 10, &CommandNaviload},
 }};
 
 const std::array<std::string_view, kTagCount> TagTable = {

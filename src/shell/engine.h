@@ -6,6 +6,8 @@
 #include "graphics/screen.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
+#include "screens/save_load.h"
+#include "screens/save_slots.h"
 #include "screens/system.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
@@ -52,6 +54,8 @@ struct TForm1 {
     InputState input;
     ChoiceState choice;
     int exitStatus = 0;  // the process's, once the window has closed
+    SaveState saves;
+    SaveLoadState saveLoad;
 };
 
 }  // namespace tavrin

@@ -310,6 +310,10 @@ void FormKeyPress(TForm1& e, char c) {
 void FormKeyDown(TForm1& e, Key key) {
     Modes& m = e.modes;
     if (key == Key::F2 || m.PendingAction != 0 || m.BacklogOpen) return;
+    if (m.SaveLoadScreen == kSaveLoadShown) {
+        if (key == Key::Up || key == Key::Down) SaveLoadKeyMove(e, key == Key::Up);
+        return;
+    }
     if (m.ChoiceMode == kChoiceWindow) {
         if (key == Key::Up || key == Key::Down) ChoiceKeyMove(e, key == Key::Up);
         return;

@@ -91,6 +91,7 @@ void InitEngine(TForm1& e) {
 
     ResetWaitState(e);
     ResetVariablesAtStart(e);
+    SyncSystemData(e);
     InitText(e);
     e.toolbar = DefaultToolbar();
     RefreshToolbar(e);
@@ -122,6 +123,7 @@ void StartMainScript(TForm1& e) {
 bool FormCloseQuery(TForm1& e) {
     Modes& m = e.modes;
     if (m.QuitAtStart) return true;
+    SyncSystemData(e);
     if (m.EffectRunning) {
         m.AbortRequest = kAbortClose;
         return false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace demo {
 namespace {
@@ -1066,6 +1068,105 @@ tavrin::Surface MenuButtons(Font& gothic) {
     return c.ToSurface();
 }
 
+// The save and load lists: a paper page whose list area (28..728 x 130..510), page tabs
+// (y 520..544) and thumbnail frame (620, 4, 160 x 120) are left plain for the engine's text.
+tavrin::Surface SaveListScreen(Font& mincho, Font& gothic, std::string_view title) {
+    Canvas c(kW, kH);
+    VerticalGradient(c, {Hex(0xEFE6D2), kCream, Hex(0xE6DCC4)});
+    Grain(c, 0.015f, 140);
+    mincho.Draw(c, title, 36, 70, 40, kIndigo);
+    gothic.Draw(c, "右クリックで戻る", 36, 104, 14, Hex(0x6A6478));
+    Fill(c, {0, 0, kW, kH}, RoundBox(20, 122, 736, 516, 8), Hex(0xFBF7EC));
+    Fill(c, {0, 0, kW, kH},
+         Subtract(RoundBox(20, 122, 736, 516, 8), RoundBox(22, 124, 734, 514, 7)), kGold);
+    for (int i = 1; i < 20; ++i) {
+        const float y = 130.0f + 19.0f * F(i) - 1.0f;
+        Fill(c, {24, y - 1, 732, y + 1}, RoundBox(26, y - 0.5f, 730, y + 0.5f, 0.5f),
+             Hex(0xE8DFC8));
+    }
+    Fill(c, {0, 0, kW, kH}, Subtract(RoundBox(614, 0, 786, 128, 6), RoundBox(617, 2, 783, 126, 4)),
+         kGold);
+    return c.ToSurface();
+}
+
+// The organise screen: the 80 cells of the grid, the copy, move and exit buttons and the
+// waste area, in the places the engine hit-tests.
+tavrin::Surface OrganiseScreen(Font& mincho, Font& gothic) {
+    Canvas c(kW, kH);
+    VerticalGradient(c, {Hex(0xE9E2D0), kCream, Hex(0xE1D7C0)});
+    Grain(c, 0.015f, 141);
+    mincho.Draw(c, "セーブ整理", 24, 56, 30, kIndigo);
+    const struct {
+        float x;
+        const char* label;
+    } buttons[] = {{329, "コピー"}, {446, "移動"}, {563, "戻る"}};
+    for (const auto& b : buttons) {
+        Fill(c, {b.x, 20, b.x + 96, 68}, RoundBox(b.x + 1, 21, b.x + 95, 67, 10),
+             Vertical(20, 68, {Hex(0x5A5290), kIndigo}));
+        gothic.DrawCentred(c, b.label, b.x + 48, 51, 18, kCream);
+    }
+    Fill(c, {684, 22, 796, 132}, RoundBox(685, 23, 795, 131, 10), Hex(0xD8CFC0));
+    gothic.DrawCentred(c, "ごみ箱", 740, 84, 16, Hex(0x6A6478));
+    for (int j = 0; j < 4; ++j) {
+        gothic.Draw(c, std::to_string(20 * j + 1) + "-" + std::to_string(20 * j + 20),
+                    F(208 * j + 12), 146, 12, Hex(0x6A6478));
+        for (int i = 0; i < 20; ++i) {
+            const float x = F(208 * j + 105 * (i % 2) + 10);
+            const float y = F(42 * (i / 2) + 152);
+            Fill(c, {x, y, x + 48, y + 40},
+                 Subtract(RoundBox(x, y, x + 48, y + 40, 6),
+                          RoundBox(x + 1, y + 1, x + 47, y + 39, 5)),
+                 Hex(0xB8AE98));
+        }
+    }
+    Fill(c, {0, 574, kW, 600}, RoundBox(24, 576, 736, 600, 6), Hex(0xFBF7EC));
+    return c.ToSurface();
+}
+
+// The organise screen's parts, in the rows the engine reads: the floating icon (144..183) and the
+// slot icon (184..223), each with its mask to its right; the buttons' highlight mask (224..271)
+// and the highlighted copy (272..319) and move (320..367) buttons.
+tavrin::Surface OrganiseParts(Font& gothic) {
+    Canvas c(96, 368);
+    auto icon = [&](float top, Colour face, float lift) {
+        Mask m(48, 40);
+        Canvas icon(48, 40);
+        Fill(icon, {0, 0, 48, 40}, RoundBox(4 - lift, 3 - lift, 44 - lift, 37 - lift, 6),
+             Vertical(0, 40, {face, Scale(face, 0.7f)}), 1.0f, 1.0f, &m);
+        Fill(icon, {0, 0, 48, 40}, RoundBox(10 - lift, 10 - lift, 38 - lift, 16 - lift, 2), kCream);
+        Fill(icon, {0, 0, 48, 40}, RoundBox(10 - lift, 20 - lift, 30 - lift, 24 - lift, 2), kCream);
+        c.Paste(icon, 0, 0, 48, 40, 0, static_cast<int>(top));
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                const float a = m.At(x, y);
+                c.At(48 + x, static_cast<int>(top) + y) = {a, a, a};
+            }
+        }
+    };
+    icon(144, kAmber, 2);
+    icon(184, kLavender, 0);
+    Mask highlight(96, 48);
+    Canvas unused(96, 48);
+    Fill(unused, {0, 0, 96, 48}, RoundBox(1, 1, 95, 47, 10), kWhite, 1.0f, 1.0f, &highlight);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            const float a = highlight.At(x, y);
+            c.At(x, 224 + y) = {a, a, a};
+        }
+    }
+    const struct {
+        int top;
+        const char* label;
+    } lit[] = {{272, "コピー"}, {320, "移動"}};
+    for (const auto& b : lit) {
+        const float t = F(b.top);
+        Fill(c, {0, t, 96, t + 48}, RoundBox(1, t + 1, 95, t + 47, 10),
+             Vertical(t, t + 48, {kAmber, Hex(0xC98A40)}));
+        gothic.DrawCentred(c, b.label, 48, t + 31, 18, kCharcoal);
+    }
+    return c.ToSurface();
+}
+
 tavrin::Surface BacklogBar() {
     Canvas c(128, 580);
     for (int y = 0; y < 580; ++y) {
@@ -1186,6 +1287,10 @@ std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     out.push_back({"sys_bl_cur", StackedMarker(24, 40, kLavender)});
     out.push_back({"sys_blVR.bmp", VoiceButton()});
     out.push_back({"sys_st", TreePlates()});
+    out.push_back({"sl_load", SaveListScreen(mincho, gothic, "ロード")});
+    out.push_back({"sl_save", SaveListScreen(mincho, gothic, "セーブ")});
+    out.push_back({"sl_edit", OrganiseScreen(mincho, gothic)});
+    out.push_back({"sl_parts", OrganiseParts(gothic)});
     return out;
 }
 

@@ -107,6 +107,11 @@ class SdlPlatform final : public Platform {
     uint32_t TickCount() override { return SDL_GetTicks(); }
     void Sleep(uint32_t ms) override { SDL_Delay(ms); }
     uint32_t WallClockSeconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
+    int32_t UtcOffsetSeconds() override {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        return localtime_r(&now, &local) ? static_cast<int32_t>(local.tm_gmtoff) : 0;
+    }
     int DesktopWidth() override;
     Surface& PaintBox() override { return paintBox_; }
     void Refresh() override;
