@@ -154,6 +154,25 @@ TEST(TextLog, LinesShiftAfterAThousandAndStayInTheirSlots) {
     NewBacklogLine(log);
     EXPECT_EQ(log.Line(999), std::string(69, 'x'));
     EXPECT_EQ(log.Line(1000), "");
+    // Characters typed one by one into a full slot: an odd byte left never holds half of a
+    // double-byte character.
+    log.Append("x");
+    for (int i = 0; i < 40; ++i) log.Append(Sjis("あ"));
+    const std::string cut = std::string(log.Line(1000));
+    EXPECT_EQ(
+        cut, "x" + [] {
+            std::string s;
+            for (int i = 0; i < 34; ++i) s += Sjis("あ");
+            return s;
+        }());
+    // A voice line whose name runs past the slot is cut too, and bytes of a lone lead byte at
+    // the end of the text are never written.
+    NewBacklogLine(log);
+    log.Append(std::string(80, 'v'));
+    EXPECT_EQ(log.Line(1000).size(), 69u);
+    NewBacklogLine(log);
+    log.Append("ab\x82");
+    EXPECT_EQ(log.Line(1000), "ab");
 }
 
 TEST(PageHistory, RecordsScenesInARingOfTwenty) {

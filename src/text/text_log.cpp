@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/sjis.h"
+
 namespace tavrin {
 
 void TextLog::Append(std::string_view text) {
     const int lineEnd = count * kLogLineSize + kLogLineSize - 1;  // the NUL's place
-    for (char c : text) {
-        if (writePosition < 0 || writePosition >= lineEnd) return;
-        bytes[static_cast<size_t>(writePosition++)] = static_cast<uint8_t>(c);
+    if (writePosition < 0 || writePosition > lineEnd) return;
+    // Whole characters only: a line cut inside a double-byte character would show its lead byte
+    // pairing with the NUL, and the list would draw a stray glyph.
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t n = IsSjisLeadByte(static_cast<uint8_t>(text[i])) ? 2 : 1;
+        if (i + n > text.size() || writePosition + static_cast<int>(n) > lineEnd) break;
+        for (size_t k = 0; k < n; ++k) {
+            bytes[static_cast<size_t>(writePosition++)] = static_cast<uint8_t>(text[i + k]);
+        }
+        i += n;
     }
     bytes[static_cast<size_t>(writePosition)] = 0;
 }
