@@ -44,6 +44,11 @@ enum class Key {
     Control,
     F2,
     F11,  // full screen on or off (so does Alt+Return)
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    C,
 };
 
 // How the main window shows the game.
@@ -191,6 +196,9 @@ class Platform {
     virtual bool HasAudioDevice() = 0;
     // The sound output; not Ready when no device could be opened.
     virtual AudioDevice& Audio() = 0;
+
+    // Puts UTF-8 text on the desktop's clipboard.
+    virtual void SetClipboardText(std::string_view utf8) = 0;
 
     // Closes the main window without asking; the main loop ends.
     virtual void RequestClose() = 0;

@@ -18,6 +18,7 @@
 #include "shell/engine.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
+#include "text/backlog.h"
 #include "text/glyphs.h"
 #include "text/sjis.h"
 #include "text/text_engine.h"
@@ -167,6 +168,8 @@ void MenuItemClick(TForm1& e, std::string_view name) {
     } else if (name == "N2") {
         StopReplaySounds(e);
         EndReplay(e);
+    } else if (name == "NCopy") {
+        if (m.ScreenMode == kScreenPlay && !m.BacklogOpen) CopyPageText(e);
     }
 }
 

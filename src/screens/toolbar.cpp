@@ -49,10 +49,9 @@ ToolbarModel DefaultToolbar() {
     m.controls.push_back(track);
     m.controls.push_back(Button("SpeedButton6", "オートナビ終了", 584, 89, false));
     m.popupItems = {
-        MenuItem("N6", "タイトルへ戻る"),
-        MenuItem("N7", "ゲーム終了"),
-        MenuItem("N1", "シーンスキップ", false),
-        MenuItem("N2", "回想モード終了", false),
+        MenuItem("N6", "タイトルへ戻る"),        MenuItem("N7", "ゲーム終了"),
+        MenuItem("N1", "シーンスキップ", false), MenuItem("N2", "回想モード終了", false),
+        MenuItem("NCopy", "テキストをコピー"),
     };
     return m;
 }

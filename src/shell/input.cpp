@@ -187,7 +187,7 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
         if (button == MouseButton::Right) {
             CloseBacklog(e);
         } else {
-            BacklogClick(e, x, y);
+            BacklogClick(e, button, x, y);
         }
         return;
     }
@@ -268,9 +268,18 @@ void FormMouseWheel(TForm1& e, int delta) {
         BacklogScroll(e, delta);
         return;
     }
-    if (m.ScreenMode == kScreenPlay && delta > 0 && m.SaveLoadScreen == kSaveLoadClosed &&
-        !m.EffectRunning && m.WaitKind != kWaitNone) {
+    if (m.ScreenMode != kScreenPlay || m.SaveLoadScreen != kSaveLoadClosed || m.EffectRunning ||
+        m.WaitKind == kWaitNone) {
+        return;
+    }
+    if (delta > 0) {
         OpenBacklogFromKeys(e);
+    } else if (delta < 0 && e.settings.WheelAdvance != 0 && m.ChoiceMode == kChoiceNone &&
+               m.PendingAction == 0 && !m.ModalBusy) {
+        // Turned towards the player at a click wait, the wheel reads on like a click there.
+        const Point p = e.input.lastPointer;
+        PBMouseDown(e, MouseButton::Left, p.x, p.y);
+        PBMouseUp(e, MouseButton::Left, p.x, p.y);
     }
 }
 
@@ -285,7 +294,10 @@ void FormKeyPress(TForm1& e, char c) {
         }
         return;
     }
-    if (m.BacklogOpen) return;
+    if (m.BacklogOpen) {
+        if (c == kCharEscape) CloseBacklog(e);
+        return;
+    }
     const Point p = e.input.lastPointer;
     switch (c) {
         case kCharReturn:
@@ -309,9 +321,21 @@ void FormKeyPress(TForm1& e, char c) {
 
 void FormKeyDown(TForm1& e, Key key) {
     Modes& m = e.modes;
-    if (key == Key::F2 || m.PendingAction != 0 || m.BacklogOpen) return;
+    // Control alone toggles auto mode; Control held for C copies the page instead.
+    const bool controlJustToggledAuto = e.input.controlToggledAuto;
+    e.input.controlToggledAuto = false;
+    if (key == Key::F2 || m.PendingAction != 0) return;
+    if (m.BacklogOpen) {
+        BacklogKey(e, key);
+        return;
+    }
     if (m.SaveLoadScreen == kSaveLoadShown) {
         if (key == Key::Up || key == Key::Down) SaveLoadKeyMove(e, key == Key::Up);
+        return;
+    }
+    if (key == Key::C && (e.input.lastShift & kControlKey) != 0) {
+        if (controlJustToggledAuto) ToggleAutoMode(e);
+        if (m.ScreenMode == kScreenPlay) CopyPageText(e);
         return;
     }
     if (m.ChoiceMode == kChoiceWindow) {
@@ -337,6 +361,7 @@ void FormKeyDown(TForm1& e, Key key) {
             break;
         case Key::Control:
             ToggleAutoMode(e);
+            e.input.controlToggledAuto = true;
             break;
         case Key::Left:
             if (m.ChoiceMode == kChoiceNone) OpenPageHistory(e);

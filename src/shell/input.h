@@ -17,6 +17,8 @@ struct InputState {
     uint32_t lastShift = 0;
     // The display runs full screen; the tool bar then shows only near the top-left corner.
     bool fullScreen = false;
+    // The last key down was Control and it toggled auto mode.
+    bool controlToggledAuto = false;
 };
 
 // The handlers of the game screen, the wheel and the keyboard. Coordinates are game-screen

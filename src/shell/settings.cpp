@@ -51,6 +51,7 @@ SettingsMirror ReadSettingsMirror(const SettingsStore& s, int screenWidth) {
     m.Clear = ReadInt(s, "Clear", 0);
     m.Seen = ReadInt(s, "Seen", 1);
     m.SkipMode = ReadClamped(s, "SkipMode", 0, 0, 2);
+    m.WheelAdvance = ReadClamped(s, "WheelAdvance", 1, 0, 1);
     m.BreakonSelect = ReadInt(s, "BreakonSelect", 1);
     m.FontName = s.ReadText(kSettingsSection, "FontName", Sjis("ＭＳ 明朝"));
     if (m.FontName.empty()) m.FontName = Sjis("ＭＳ 明朝");

@@ -50,6 +50,7 @@ struct SettingsMirror {
     int TXBG_G = 0;
     int TXBG_B = 0;
     int TXBG_A = 90;
+    int WheelAdvance = 1;  // the wheel turned towards the player at a click wait reads on
 };
 
 // The three installation values read first at start-up.

@@ -311,6 +311,11 @@ void RestoreWindowOntoFrame(TForm1& e) {
     DrawWindowOntoFrame(t.c);
 }
 
+void BuildWindowSurface(TForm1& e) {
+    EngineText t(e);
+    BuildWindowSurface(t.c);
+}
+
 void InvalidateWindowCache(TForm1& e) {
     e.text.window.cacheValid = false;
 }

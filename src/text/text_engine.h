@@ -64,6 +64,8 @@ void RedrawPageOntoFrame(TForm1& e);
 // After a transition while the window waits to be shown again: WindowSurface at (0, 420), the
 // quick buttons and the page.
 void RestoreWindowOntoFrame(TForm1& e);
+// WindowSurface built over SceneSurface (the page history shows recorded scenes with it).
+void BuildWindowSurface(TForm1& e);
 // The message window is rebuilt over a changed scene next time it is composed.
 void InvalidateWindowCache(TForm1& e);
 // Transitions draw with their own fonts; the message font is put back afterwards.

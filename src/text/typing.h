@@ -10,6 +10,7 @@
 #include "shell/frame_loop.h"
 #include "shell/modes.h"
 #include "shell/settings.h"
+#include "text/backlog.h"
 #include "text/glyphs.h"
 #include "text/quick_buttons.h"
 #include "text/text_log.h"
@@ -25,6 +26,8 @@ struct TextState {
     TextPage page;
     TextLog log;
     PageHistory history;
+    BacklogList backlogList;
+    PageHistoryView historyView;
     WindowPictures window;
     QuickButtons quick;
     int WindowKind = 0;

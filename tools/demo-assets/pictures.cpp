@@ -1167,21 +1167,26 @@ tavrin::Surface OrganiseParts(Font& gothic) {
     return c.ToSurface();
 }
 
+// The backlog's scroll bar as the list reads it: colour in columns 0..31, coverage in columns
+// 96..127, one row per screen row from y = 10; the up arrow takes rows 0..19, the track rows
+// 20..549 and the down arrow rows 550..569.
 tavrin::Surface BacklogBar() {
-    Canvas c(128, 580);
-    for (int y = 0; y < 580; ++y) {
+    constexpr int kRows = 570;
+    Canvas c(128, kRows);
+    Canvas face(32, kRows);
+    Mask m(32, kRows);
+    Fill(face, {0, 0, 32, F(kRows)}, RoundBox(11, 21, 21, 549, 5),
+         Vertical(21, 549, {Mix(kIndigo, kLavender, 0.5f), Mix(kIndigo, kLavender, 0.3f)}), 1.0f,
+         0.75f, &m);
+    Fill(face, {0, 0, 32, 20}, Polygon({{16, 3}, {27, 17}, {5, 17}}), kCream, 1.0f, 1.0f, &m);
+    Fill(face, {0, 550, 32, 570}, Polygon({{16, 567}, {27, 553}, {5, 553}}), kCream, 1.0f, 1.0f,
+         &m);
+    for (int y = 0; y < kRows; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const float inside = std::clamp(
-                0.5f - RoundBox(10, 2, 22, 578, 6)(F(x) + 0.5f, F(y) + 0.5f), 0.0f, 1.0f);
-            c.At(x, y) = Mix(kIndigo, kLavender, 0.4f);
-            c.At(96 + x, y) = Scale(kWhite, inside * 0.8f);
+            c.At(x, y) = face.At(x, y);
+            c.At(96 + x, y) = Scale(kWhite, m.At(x, y));
         }
     }
-    for (float y : {2.0f, 560.0f})
-        Fill(c, {0, y, 32, y + 18},
-             y < 10 ? Polygon({{16, y + 2}, {26, y + 16}, {6, y + 16}})
-                    : Polygon({{16, y + 16}, {26, y + 2}, {6, y + 2}}),
-             kCream);
     return c.ToSurface();
 }
 
@@ -1200,18 +1205,26 @@ tavrin::Surface StackedMarker(int w, int h, Colour colour) {
     return c.ToSurface();
 }
 
-tavrin::Surface VoiceButton() {
-    Canvas c(40, 18);
-    Mask m(20, 18);
-    Canvas left(20, 18);
-    Fill(left, {0, 0, 20, 18},
-         Union(RoundBox(3, 6, 8, 12, 1), Polygon({{7, 6}, {13, 2}, {13, 16}, {7, 12}})), kCream,
+// The backlog's voice button: a plate as wide as the row's click area (96 pixels), colour in
+// the left half and coverage in the right half.
+tavrin::Surface VoiceButton(Font& gothic) {
+    constexpr int kBw = 96, kBh = 18;
+    Canvas c(2 * kBw, kBh);
+    Mask m(kBw, kBh);
+    Canvas left(kBw, kBh);
+    Fill(left, {0, 0, F(kBw), F(kBh)}, RoundBox(1, 1, F(kBw) - 1, F(kBh) - 1, 7),
+         Vertical(1, F(kBh) - 1, {Mix(kLavender, kIndigo, 0.2f), Mix(kLavender, kIndigo, 0.6f)}),
+         1.0f, 0.85f, &m);
+    Fill(left, {0, 0, 30, F(kBh)},
+         Union(RoundBox(8, 7, 12, 11, 1), Polygon({{11, 7}, {16, 3}, {16, 15}, {11, 11}})), kCream,
          1.0f, 1.0f, &m);
-    Fill(left, {0, 0, 20, 18}, Stroke({15, 5}, {19, 9}, {15, 13}, 1.5f), kCream, 1.0f, 1.0f, &m);
-    for (int y = 0; y < 18; ++y) {
-        for (int x = 0; x < 20; ++x) {
+    Fill(left, {0, 0, 30, F(kBh)}, Stroke({19, 5}, {23, 9}, {19, 13}, 1.5f), kCream, 1.0f, 1.0f,
+         &m);
+    gothic.Draw(left, "VOICE", 32, 14, 13, kCream, 1.0f, &m);
+    for (int y = 0; y < kBh; ++y) {
+        for (int x = 0; x < kBw; ++x) {
             c.At(x, y) = left.At(x, y);
-            c.At(20 + x, y) = Scale(kWhite, m.At(x, y));
+            c.At(kBw + x, y) = Scale(kWhite, m.At(x, y));
         }
     }
     return c.ToSurface();
@@ -1284,8 +1297,8 @@ std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     out.push_back({"sys_cld", DatePlate()});
     out.push_back({"sys_m1btn", MenuButtons(gothic)});
     out.push_back({"sys_bl_bar", BacklogBar()});
-    out.push_back({"sys_bl_cur", StackedMarker(24, 40, kLavender)});
-    out.push_back({"sys_blVR.bmp", VoiceButton()});
+    out.push_back({"sys_bl_cur", StackedMarker(24, 20, kCream)});
+    out.push_back({"sys_blVR.bmp", VoiceButton(gothic)});
     out.push_back({"sys_st", TreePlates()});
     out.push_back({"sl_load", SaveListScreen(mincho, gothic, "ロード")});
     out.push_back({"sl_save", SaveListScreen(mincho, gothic, "セーブ")});

@@ -56,6 +56,7 @@ class HeadlessPlatform : public Platform {
     void RunDialog(Dialog& dialog) override;
     bool HasAudioDevice() override { return audio_.Ready(); }
     HeadlessAudio& Audio() override { return audio_; }
+    void SetClipboardText(std::string_view utf8) override { clipboard_.emplace_back(utf8); }
     void RequestClose() override { closed_ = true; }
     // Past --until the run ends, once the events scripted before that time have been delivered.
     bool Closed() const override {
@@ -72,6 +73,8 @@ class HeadlessPlatform : public Platform {
     };
     const std::vector<ShownBox>& MessageBoxes() const { return boxes_; }
     int RefreshCount() const { return refreshCount_; }
+    // Every text put on the clipboard, in order.
+    const std::vector<std::string>& Clipboard() const { return clipboard_; }
     // Where each pop-up menu was asked for, in order.
     const std::vector<Point>& PopupMenus() const { return popupMenus_; }
     DisplayMode CurrentDisplayMode() const { return displayMode_; }
@@ -106,6 +109,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::string> dialogs_;
     DisplayMode displayMode_ = DisplayMode::Window;
     bool fullScreenFails_ = false;
+    std::vector<std::string> clipboard_;
 };
 
 }  // namespace tavrin

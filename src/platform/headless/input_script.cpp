@@ -87,7 +87,7 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
         case K::KeyUp:
             if (n != 1 || !ParseKeyName(arg(0), ev.key)) {
                 return "expects a key: Return, Escape, space, BackSpace, Left, Right, Up, Down, "
-                       "Shift or Control";
+                       "Shift, Control, F2, PageUp, PageDown, Home, End or c";
             }
             return {};
         case K::Toolbar:
@@ -133,6 +133,9 @@ bool ParseKeyName(std::string_view name, Key& key) {
         {"Up", Key::Up},         {"Down", Key::Down},
         {"Shift", Key::Shift},   {"Control", Key::Control},
         {"F2", Key::F2},         {"F11", Key::F11},
+        {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
+        {"Home", Key::Home},     {"End", Key::End},
+        {"c", Key::C},
     };
     for (const auto& [n, k] : kKeys) {
         if (n == name) {

@@ -38,6 +38,16 @@ Key MapSdlKey(SDL_Keycode key) {
             return Key::F2;
         case SDLK_F11:
             return Key::F11;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_c:
+            return Key::C;
         default:
             return Key::Other;
     }

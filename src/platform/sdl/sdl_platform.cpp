@@ -139,6 +139,9 @@ class SdlPlatform final : public Platform {
         }
         return audio_;
     }
+    void SetClipboardText(std::string_view utf8) override {
+        SDL_SetClipboardText(std::string(utf8).c_str());
+    }
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
 
