@@ -25,7 +25,8 @@ void TextLog::Append(std::string_view text) {
 }
 
 std::string_view TextLog::Line(int i) const {
-    if (i < 0 || i > count) return {};
+    // A count read from a damaged save never makes a slot outside the buffer.
+    if (i < 0 || i > count || static_cast<size_t>(i + 1) * kLogLineSize > bytes.size()) return {};
     const char* start = reinterpret_cast<const char*>(bytes.data()) + i * kLogLineSize;
     return std::string_view(start, strnlen(start, kLogLineSize));
 }
