@@ -87,7 +87,7 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
         case K::KeyUp:
             if (n != 1 || !ParseKeyName(arg(0), ev.key)) {
                 return "expects a key: Return, Escape, space, BackSpace, Left, Right, Up, Down, "
-                       "Shift, Control, F2, PageUp, PageDown, Home, End or c";
+                       "Shift, Control, F2, F11, PageUp, PageDown, Home, End or c";
             }
             return {};
         case K::Toolbar:
