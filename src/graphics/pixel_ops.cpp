@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tavrin {
 namespace {
@@ -368,6 +369,77 @@ void CopySurface(const Surface& source, Surface& dest) {
     }
     for (int y = 0; y < source.Height(); ++y)
         std::memcpy(dest.Row(y), source.Row(y), RowBytes(source));
+}
+
+namespace {
+
+bool DoubledSizes(const Surface& small, const Surface& large) {
+    return !small.Empty() && large.Width() == 2 * small.Width() &&
+           large.Height() == 2 * small.Height();
+}
+
+void EnlargeNearestWith(const kernels::KernelSet& k, const Surface& small, Surface& large) {
+    const size_t bytes = static_cast<size_t>(large.Width()) * 3;
+    for (int r = 0; r < small.Height(); ++r) {
+        k.interleave(small.Row(r), small.Row(r), static_cast<size_t>(small.Width()),
+                     large.Row(2 * r));
+        std::memcpy(large.Row(2 * r + 1), large.Row(2 * r), bytes);
+    }
+}
+
+// Even row 2r from small row r; the odd row between two even rows once the lower one exists,
+// so both stay in the cache. scratch holds one row of in-between pixels.
+void EnlargeSmoothWith(const kernels::KernelSet& k, const Surface& small, Surface& large,
+                       std::vector<uint8_t>& scratch) {
+    const size_t pairs = static_cast<size_t>(small.Width()) - 1;
+    const int rows = small.Height() - 1;
+    if (pairs == 0 || rows == 0) return;
+    scratch.resize(3 * pairs);
+    const size_t oddBytes = 6 * pairs;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* src = small.Row(r);
+        k.halfSum(src, src + 3, 3 * pairs, scratch.data());
+        k.interleave(src, scratch.data(), pairs, large.Row(2 * r));
+        if (r > 0) k.halfSum(large.Row(2 * r - 2), large.Row(2 * r), oddBytes, large.Row(2 * r - 1));
+    }
+    k.halfSum(large.Row(2 * rows - 2), large.Row(2 * rows), oddBytes, large.Row(2 * rows - 1));
+}
+
+}  // namespace
+
+void EnlargeDoubled(const Surface& small, Surface& large, bool smooth) {
+    if (!DoubledSizes(small, large)) return;
+    if (!smooth) return EnlargeNearestWith(ActiveKernels(), small, large);
+    thread_local std::vector<uint8_t> scratch;
+    EnlargeSmoothWith(ActiveKernels(), small, large, scratch);
+}
+
+void EnlargeDoubledReference(const Surface& small, Surface& large, bool smooth) {
+    if (!DoubledSizes(small, large)) return;
+    const int w = small.Width(), h = small.Height();
+    auto put = [&](int x, int y, const uint8_t* p) { std::memcpy(large.Row(y) + 3 * x, p, 3); };
+    if (!smooth) {
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c)
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) put(2 * c + dx, 2 * r + dy, small.Row(r) + 3 * c);
+        return;
+    }
+    for (int r = 0; r + 1 < h; ++r)
+        for (int c = 0; c + 1 < w; ++c) {
+            const uint8_t* a = small.Row(r) + 3 * c;
+            uint8_t mid[3];
+            for (int i = 0; i < 3; ++i) mid[i] = static_cast<uint8_t>(a[i] / 2 + a[3 + i] / 2);
+            put(2 * c, 2 * r, a);
+            put(2 * c + 1, 2 * r, mid);
+        }
+    for (int r = 0; r + 1 < h; ++r)
+        for (int x = 0; x < 2 * (w - 1); ++x)
+            for (int i = 0; i < 3; ++i) {
+                const int above = large.Row(2 * r)[3 * x + i];
+                const int below = large.Row(2 * r + 2)[3 * x + i];
+                large.Row(2 * r + 1)[3 * x + i] = static_cast<uint8_t>(above / 2 + below / 2);
+            }
 }
 
 }  // namespace tavrin

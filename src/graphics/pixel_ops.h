@@ -67,6 +67,15 @@ void FilterTurnReference(Surface& s);
 void Mosaic(const Surface& source, int block, Surface& work);
 void MosaicReference(const Surface& source, int block, Surface& work);
 
+// The doubled animation form: `large` (twice small's size in both directions) from `small`.
+// Nearest: every pixel becomes a 2x2 block. Smoothed: pixel (c, r) goes to (2c, 2r), the pixel
+// between two horizontal neighbours is (a >> 1) + (b >> 1) per byte, and each odd row is
+// (above >> 1) + (below >> 1); only the first width - 1 columns and height - 1 rows of small
+// are used, so the last two rows and columns of large keep what they held. Nothing happens
+// when large is not twice small's size.
+void EnlargeDoubled(const Surface& small, Surface& large, bool smooth);
+void EnlargeDoubledReference(const Surface& small, Surface& large, bool smooth);
+
 // Character layers: the image through its mask (same size) at (x, y), clipped on every side.
 // Whole groups of 8 pixels go through MaskBlend; the last width % 8 pixels of each row use, per
 // byte with its own mask byte, min(255, max(0, dest - m) + image).

@@ -315,11 +315,60 @@ TAVRIN_AVX2 void Turn(uint8_t* a, uint8_t* b, size_t pixels) {
         }
 }
 
+TAVRIN_AVX2 void HalfSum(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
+    const __m256i keep = _mm256_set1_epi8(0x7F);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i ha = _mm256_and_si256(_mm256_srli_epi16(Load(a + i), 1), keep);
+        const __m256i hb = _mm256_and_si256(_mm256_srli_epi16(Load(b + i), 1), keep);
+        Store(out + i, _mm256_add_epi8(ha, hb));
+    }
+    HalfSumScalar(a + i, b + i, n - i, out + i);
+}
+
+// Five pixels of each source make 30 bytes out, in two 16-byte stores built by byte shuffles
+// (-1 picks zero). The second store spills 2 bytes that the next step overwrites, so the loop
+// runs while a sixth pixel remains.
+struct InterleaveIndexes {
+    alignas(16) int8_t a0[16], b0[16], a1[16], b1[16];
+};
+constexpr InterleaveIndexes MakeInterleaveIndexes() {
+    InterleaveIndexes t{};
+    for (int i = 0; i < 16; ++i) t.a0[i] = t.b0[i] = t.a1[i] = t.b1[i] = -1;
+    for (int o = 0; o < 32; ++o) {
+        const int pixel = o / 6;
+        const bool fromB = (o % 6) >= 3;
+        const int8_t src = static_cast<int8_t>(pixel < 5 ? 3 * pixel + o % 3 : -1);
+        int8_t* row = o < 16 ? (fromB ? t.b0 : t.a0) : (fromB ? t.b1 : t.a1);
+        row[o % 16] = src;
+    }
+    return t;
+}
+constexpr InterleaveIndexes kInterleave = MakeInterleaveIndexes();
+
+TAVRIN_AVX2 inline __m128i Index(const int8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+TAVRIN_AVX2 void Interleave(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out) {
+    const __m128i a0 = Index(kInterleave.a0), b0 = Index(kInterleave.b0);
+    const __m128i a1 = Index(kInterleave.a1), b1 = Index(kInterleave.b1);
+    size_t x = 0;
+    for (; x + 6 <= pixels; x += 5) {
+        const __m128i va = Load16(a + 3 * x);
+        const __m128i vb = Load16(b + 3 * x);
+        Store16(out + 6 * x, _mm_or_si128(_mm_shuffle_epi8(va, a0), _mm_shuffle_epi8(vb, b0)));
+        Store16(out + 6 * x + 16,
+                _mm_or_si128(_mm_shuffle_epi8(va, a1), _mm_shuffle_epi8(vb, b1)));
+    }
+    InterleaveScalar(a + 3 * x, b + 3 * x, pixels - x, out + 6 * x);
+}
+
 }  // namespace
 
 const KernelSet* Avx2Kernels() {
-    static const KernelSet set{"avx2",      Weight, MaskBytes, MaskPixels, Scale,
-                               AddSaturate, Sepia,  Grey,      Turn};
+    static const KernelSet set{"avx2", Weight, MaskBytes, MaskPixels, Scale,     AddSaturate,
+                               Sepia,  Grey,   Turn,      HalfSum,    Interleave};
     static const bool present = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;

@@ -28,6 +28,11 @@ struct KernelSet {
     // Pixel x of `a` changes place with pixel (pixels - 1 - x) of `b`, for every x; when a and b
     // are the same row, each pair changes place once (the row is mirrored).
     void (*turn)(uint8_t* a, uint8_t* b, size_t pixels);
+    // out = (a >> 1) + (b >> 1) per byte (the smoothed enlargement's in-between pixels).
+    void (*halfSum)(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out);
+    // Pixel 2x of out is pixel x of `a`, pixel 2x + 1 is pixel x of `b`: 6 * pixels bytes out,
+    // nothing written past them.
+    void (*interleave)(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out);
 };
 
 const KernelSet& ScalarKernels();
@@ -50,5 +55,7 @@ void AddSaturateScalar(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* ou
 void SepiaScalar(uint8_t* row, size_t pixels);
 void GreyScalar(uint8_t* row, size_t pixels);
 void TurnScalar(uint8_t* a, uint8_t* b, size_t pixels);
+void HalfSumScalar(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out);
+void InterleaveScalar(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out);
 
 }  // namespace tavrin::kernels

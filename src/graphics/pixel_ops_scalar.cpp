@@ -61,10 +61,22 @@ void TurnScalar(uint8_t* a, uint8_t* b, size_t pixels) {
         std::swap_ranges(a + 3 * x, a + 3 * x + 3, b + 3 * (pixels - 1 - x));
 }
 
+void HalfSumScalar(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>((a[i] >> 1) + (b[i] >> 1));
+}
+
+void InterleaveScalar(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out) {
+    for (size_t x = 0; x < pixels; ++x) {
+        std::memmove(out + 6 * x, a + 3 * x, 3);
+        std::memmove(out + 6 * x + 3, b + 3 * x, 3);
+    }
+}
+
 const KernelSet& ScalarKernels() {
     static const KernelSet set{"scalar",         WeightScalar, MaskBytesScalar,
                                MaskPixelsScalar, ScaleScalar,  AddSaturateScalar,
-                               SepiaScalar,      GreyScalar,   TurnScalar};
+                               SepiaScalar,      GreyScalar,   TurnScalar,
+                               HalfSumScalar,    InterleaveScalar};
     return set;
 }
 

@@ -1,5 +1,7 @@
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "graphics/pixel_ops_kernels.h"
 
 namespace tavrin::kernels {
@@ -171,12 +173,41 @@ void AddSaturate(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
     AddSaturateScalar(a + i, b + i, n - i, out + i);
 }
 
+// (a >> 1) + (b >> 1): SSE2 shifts 16-bit lanes only, so the bit each byte takes from its
+// neighbour is masked off.
+void HalfSum(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
+    const __m128i keep = _mm_set1_epi8(0x7F);
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i ha = _mm_and_si128(_mm_srli_epi16(Load(a + i), 1), keep);
+        const __m128i hb = _mm_and_si128(_mm_srli_epi16(Load(b + i), 1), keep);
+        Store(out + i, _mm_add_epi8(ha, hb));
+    }
+    HalfSumScalar(a + i, b + i, n - i, out + i);
+}
+
+// Without byte shuffles, pixels travel as 64-bit words: each step writes 8 bytes of which the
+// next step overwrites the last 2, so the loop stops while whole words still fit.
+void Interleave(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out) {
+    constexpr uint64_t kPixel = 0xFFFFFF;
+    size_t x = 0;
+    for (; x + 3 <= pixels; ++x) {
+        uint64_t pa, pb;
+        std::memcpy(&pa, a + 3 * x, 8);
+        std::memcpy(&pb, b + 3 * x, 8);
+        const uint64_t pair = (pa & kPixel) | (pb & kPixel) << 24;
+        std::memcpy(out + 6 * x, &pair, 8);
+    }
+    InterleaveScalar(a + 3 * x, b + 3 * x, pixels - x, out + 6 * x);
+}
+
 }  // namespace
 
 // The per-pixel filters need byte shuffles SSE2 does not have; the plain loops serve them.
 const KernelSet& Sse2Kernels() {
     static const KernelSet set{"sse2",      Weight,      MaskBytes,  MaskPixels, Scale,
-                               AddSaturate, SepiaScalar, GreyScalar, TurnScalar};
+                               AddSaturate, SepiaScalar, GreyScalar, TurnScalar, HalfSum,
+                               Interleave};
     return set;
 }
 

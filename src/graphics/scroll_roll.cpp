@@ -1,10 +1,100 @@
 #include "graphics/scroll_roll.h"
 
+#include <algorithm>
+
+#include "graphics/pixel_ops.h"
+#include "screens/toolbar.h"
+#include "script/script_loader.h"
 #include "shell/engine.h"
+#include "sound/channels.h"
+#include "text/font_rasteriser.h"
+#include "text/sjis.h"
 
 namespace tavrin {
+namespace {
 
-// "sroll" is passed over, so no roll is ever running.
-void StopScrollRoll(TForm1&) {}
+constexpr int kFontPixels = 20;
+constexpr uint32_t kStepMs = 30;
+
+// The roll picture's rows v.. in the window; rows outside the picture show black.
+void ShowWindow(TForm1& e, const Surface& picture, int v) {
+    Surface& screen = e.platform.PaintBox();
+    FillRect(screen, kScrollRollLeft, kScrollRollTop, kScrollRollWidth, kScrollRollWindowHeight, 0,
+             0, 0);
+    CopyRect(picture, 0, v, kScrollRollWidth, kScrollRollWindowHeight, screen, kScrollRollLeft,
+             kScrollRollTop);
+    e.platform.Refresh();
+}
+
+}  // namespace
+
+std::vector<std::string_view> ScrollRollLines(ScriptBytes script) {
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < script.size()) {
+        const std::string_view line = LineAt(script, static_cast<int>(pos));
+        if (line == "}") break;
+        lines.push_back(line);
+        pos += line.size() + 1;
+    }
+    return lines;
+}
+
+void ScrollRoll(TForm1& e) {
+    const bool wasLocked = e.system.ToolbarLock;
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    e.scrollRoll.stop = false;
+    e.modes.ScreenMode = kScrollRollScreenMode;
+
+    std::vector<std::string_view> lines;
+    if (LoadScript(e, "sroll", ScriptTarget::Aux)) lines = ScrollRollLines(e.script.Aux());
+    const int count = static_cast<int>(std::min<size_t>(lines.size(), 1 << 16));
+    Surface picture(kScrollRollWidth, kScrollRollLineHeight * count);
+    {
+        FontRasteriser font;
+        FontRequest r;
+        r.face = Sjis("ＭＳ ゴシック");
+        r.size = kFontPixels;
+        r.sizeInPixels = true;
+        font.SetFont(r);
+        for (int i = 0; i < count; ++i)
+            font.DrawText(picture, 0, kScrollRollLineHeight * i, lines[static_cast<size_t>(i)],
+                          TextColour{255, 255, 255});
+    }
+
+    Surface& frame = e.surfaces.FrameSurface;
+    frame.Fill(0, 0, 0);
+    CopySurface(frame, e.platform.PaintBox());
+    e.platform.Refresh();
+
+    const int end = kScrollRollLineHeight * count - kScrollRollEndMargin;
+    Platform& p = e.platform;
+    uint32_t base = p.TickCount();
+    for (int v = 0; v < end;) {
+        ShowWindow(e, picture, v);
+        p.PumpMessages();
+        if (e.scrollRoll.stop || p.Closed()) break;
+        const uint32_t elapsed = p.TickCount() - base;
+        if (elapsed < kStepMs) p.Sleep(kStepMs - elapsed);
+        const uint32_t periods = std::max<uint32_t>((p.TickCount() - base) / kStepMs, 1);
+        base = p.TickCount();
+        v += static_cast<int>(std::min<uint32_t>(periods, static_cast<uint32_t>(end)));
+    }
+    ShowWindow(e, picture, end);
+    SelectMusic(e, 0);
+    e.modes.ScreenMode = 0;
+    e.system.ToolbarLock = wasLocked;
+    RefreshToolbar(e);
+}
+
+void StopScrollRoll(TForm1& e) {
+    e.scrollRoll.stop = true;
+}
+
+CommandResult CommandSroll(TForm1& e, const CommandCall&) {
+    ScrollRoll(e);
+    return CommandResult::EndStep;
+}
 
 }  // namespace tavrin

@@ -65,6 +65,40 @@ bool DecodeInto(jpeg_decompress_struct* info, ErrorManager* errors, ByteSpan dat
     return true;
 }
 
+// The same decode on a decompressor created once; the caller resets it afterwards.
+bool DecodeAgain(jpeg_decompress_struct* info, ErrorManager* errors, ByteSpan data,
+                 Surface* target, const char** failure) {
+    if (setjmp(errors->jump)) {
+        *failure = errors->message;
+        return false;
+    }
+    jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(info, TRUE);
+    if (uint64_t{info->image_width} * info->image_height * 3 > kMaxPackedImageBytes) {
+        *failure = "JPEG picture too large";
+        return false;
+    }
+    info->out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(info);
+    if (info->output_components != 3) {
+        *failure = "JPEG picture not in colour";
+        return false;
+    }
+    target->Resize(static_cast<int>(info->output_width), static_cast<int>(info->output_height));
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = target->Row(static_cast<int>(info->output_scanline));
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+bool CreateDecompressor(jpeg_decompress_struct* info, ErrorManager* errors) {
+    if (setjmp(errors->jump)) return false;
+    jpeg_create_decompress(info);
+    return true;
+}
+
 bool EncodeInto(jpeg_compress_struct* info, ErrorManager* errors, const Surface& picture,
                 int quality, unsigned char** buffer, unsigned long* size, const char** failure) {
     if (setjmp(errors->jump)) {
@@ -103,6 +137,42 @@ Result<Surface> DecodeJpeg(ByteSpan data) {
     jpeg_destroy_decompress(&info);
     if (!ok) return Error{std::string("JPEG: ") + failure};
     return picture;
+}
+
+struct JpegDecoder::State {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    bool created = false;
+};
+
+JpegDecoder::JpegDecoder() : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.info.err = jpeg_std_error(&s.errors.base);
+    s.errors.base.error_exit = JumpOnError;
+    s.errors.base.emit_message = IgnoreMessage;
+    s.created = CreateDecompressor(&s.info, &s.errors);
+}
+
+JpegDecoder::~JpegDecoder() {
+    if (state_->created) jpeg_destroy_decompress(&state_->info);
+}
+
+bool JpegDecoder::Decode(ByteSpan data, Surface& target) {
+    State& s = *state_;
+    if (!s.created) {
+        error_ = "JPEG: no decoder";
+        return false;
+    }
+    if (data.empty()) {
+        error_ = "empty JPEG entry";
+        return false;
+    }
+    const char* failure = nullptr;
+    const bool ok = DecodeAgain(&s.info, &s.errors, data, &target, &failure);
+    // Back to the idle state (a no-op after a finished decode), keeping the allocated state.
+    jpeg_abort_decompress(&s.info);
+    if (!ok) error_ = std::string("JPEG: ") + failure;
+    return ok;
 }
 
 Result<Bytes> EncodeJpeg(const Surface& picture, int quality) {

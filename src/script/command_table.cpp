@@ -1,7 +1,11 @@
 #include "script/command_table.h"
 
+#include "extras/ending_roll.h"
+#include "graphics/animation.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
+#include "graphics/scroll_roll.h"
+#include "graphics/sprites.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "script/choices.h"
@@ -60,8 +64,8 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"backto", 8, &CommandBackto},
     {"sel2", 6, &CommandSel2},
     {"return ", 8, &CommandNothing},
-    {"roll ", 6, &SkipCommand},
-    {"anim", 6, &SkipCommand},
+    {"roll ", 6, &CommandRoll},
+    {"anim", 6, &CommandAnim},
     {"shake", 7, &CommandShake},
     {"cjmp", 6, &CommandCjmp},
     {"setname", 9, &SkipCommand},
@@ -75,8 +79,8 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"tw_set ", 8, &CommandTwSet},
     {"exit", 6, &CommandExit},
     // The sprite command follows the keyword without a separator.
-    {"obj_", 5, &SkipCommand},
-    {"sroll", 7, &SkipCommand},
+    {"obj_", 5, &CommandObj},
+    {"sroll", 7, &CommandSroll},
     {"scroll ", 8, &CommandScroll},
     {"kaisou", 8, &SkipCommand},
     {"chgprm", 8, &CommandNothingEndStep},

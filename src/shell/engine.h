@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "common/rng.h"
+#include "extras/ending_roll.h"
 #include "graphics/screen.h"
+#include "graphics/scroll_roll.h"
+#include "graphics/sprites.h"
 #include "platform/platform.h"
 #include "resources/archive.h"
 #include "screens/save_load.h"
@@ -45,6 +48,9 @@ struct TForm1 {
     Variables vars;
     Modes modes;
     Surfaces surfaces;
+    Sprites sprites;
+    ScrollRollState scrollRoll;
+    EndingRollState roll;
     Rng rng;
     SoundState sound;
     ToolbarModel toolbar;

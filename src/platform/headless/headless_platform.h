@@ -33,7 +33,15 @@ class HeadlessPlatform : public Platform {
     uint32_t WallClockSeconds() override { return 0; }
     int DesktopWidth() override { return 1920; }
     Surface& PaintBox() override { return paintBox_; }
-    void Refresh() override { ++refreshCount_; }
+    void Refresh() override {
+        ++refreshCount_;
+        if (refreshObserver_) refreshObserver_();
+    }
+    // For tests: runs after every Refresh, to look at what was shown or to make showing it take
+    // virtual time (Sleep), as on a slow machine.
+    void SetRefreshObserver(std::function<void()> observer) {
+        refreshObserver_ = std::move(observer);
+    }
     bool DispatchOneEvent() override;
     void PumpMessages() override;
     Point WindowPosition() override { return windowPosition_; }
@@ -105,6 +113,7 @@ class HeadlessPlatform : public Platform {
     std::vector<ShownBox> boxes_;
     std::function<void(const std::string&)> stateWriter_;
     int refreshCount_ = 0;
+    std::function<void()> refreshObserver_;
     std::vector<Point> popupMenus_;
     std::vector<std::string> dialogs_;
     DisplayMode displayMode_ = DisplayMode::Window;
