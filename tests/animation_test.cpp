@@ -70,7 +70,7 @@ TEST(AnimationEntry, EveryCountAndOffsetIsCheckedAgainstTheEntrySize) {
 
     // A frame whose data run past the end is kept but absent; so is an empty one.
     Bytes outside = good;
-    StoreLe32(outside.data() + tables - 4, 0xFFFFFFF0);  // the last frame's length
+    StoreLe32(outside.data() + tables - 4, 0xFFFFFFF0);           // the last frame's length
     StoreLe32(outside.data() + kAnimationHeaderSize + 6 * 2, 0);  // the first frame's offset ok
     const auto a = ParseAnimationEntry(outside, outside.size());
     ASSERT_TRUE(a);
@@ -251,8 +251,8 @@ Bytes Entry(std::initializer_list<AnimationFrameKind> kinds, uint32_t period, By
         if (k == AnimationFrameKind::Partial)
             s.frames.push_back(Frame(1, SolidJpeg(8, 8, Level(i)), 8, 8));
         else
-            s.frames.push_back(Frame(static_cast<int16_t>(k),
-                                     SolidJpeg(kFrameSide, kFrameSide, Level(i))));
+            s.frames.push_back(
+                Frame(static_cast<int16_t>(k), SolidJpeg(kFrameSide, kFrameSide, Level(i))));
         ++i;
     }
     s.sound = std::move(sound);
@@ -318,7 +318,7 @@ TEST_F(AnimationPlay, SlowFramesDropFramesSkipPartialsAndCatchUp) {
                       {{1, 80}, {5, 130}});
     const uint32_t t0 = e.platform.TickCount();
     PlayAnimation(e, "LAMP,100,60,0");
-    std::vector<Shown> want{{0, 0},   {50, 1},  {200, 4}, {250, 5}, {400, 7},
+    std::vector<Shown> want{{0, 0},   {50, 1},  {200, 4},  {250, 5}, {400, 7},
                             {400, 6}, {450, 9}, {500, 10}, {550, 10}};
     for (auto& s : want) s.time += t0;
     EXPECT_EQ(shown_, want);
@@ -327,7 +327,8 @@ TEST_F(AnimationPlay, SlowFramesDropFramesSkipPartialsAndCatchUp) {
 TEST_F(AnimationPlay, AClickStopsItOnlyWhenTheStopExpressionAllows) {
     for (const char* stop : {"0", "V001+1"}) {
         TestGame game;
-        game.Script("main", "").Entry(ArchiveId::Anim, "LAMP",
+        game.Script("main", "")
+            .Entry(ArchiveId::Anim, "LAMP",
                    Entry({K::Full, K::Full, K::Full, K::Full, K::Full, K::Full}, 100));
         TForm1& e = game.Start();
         const uint32_t t0 = e.platform.TickCount();

@@ -20,13 +20,20 @@ TEST(RollScript, LinesBecomeCommandsOrText) {
         const char* text;
         int n;
     } cases[] = {
-        {"*MUSIC 3", RollOp::Music, "", 3},       {"@music -200", RollOp::Music, "", -200},
-        {"*gra Aend,2", RollOp::Gra, "AEND", 2},   {"*GRA Aend", RollOp::Gra, "AEND", 1},
-        {"*GRA aend 2", RollOp::Gra, "AEND", 1},   {"*PUT\t1", RollOp::Put, "", 1},
-        {"*ERA", RollOp::Era, "", 0},              {"*WAIT 30\r", RollOp::Wait, "", 30},
-        {"*RESET", RollOp::Reset, "", 0},          {"*HOOK", RollOp::Hook, "", 0},
-        {"*RESETX", RollOp::Other, "", 0},         {"*MUSICMUSICMUSIC 3", RollOp::Other, "", 0},
-        {"Staff", RollOp::Text, "Staff", 0},       {"", RollOp::Text, "", 0},
+        {"*MUSIC 3", RollOp::Music, "", 3},
+        {"@music -200", RollOp::Music, "", -200},
+        {"*gra Aend,2", RollOp::Gra, "AEND", 2},
+        {"*GRA Aend", RollOp::Gra, "AEND", 1},
+        {"*GRA aend 2", RollOp::Gra, "AEND", 1},
+        {"*PUT\t1", RollOp::Put, "", 1},
+        {"*ERA", RollOp::Era, "", 0},
+        {"*WAIT 30\r", RollOp::Wait, "", 30},
+        {"*RESET", RollOp::Reset, "", 0},
+        {"*HOOK", RollOp::Hook, "", 0},
+        {"*RESETX", RollOp::Other, "", 0},
+        {"*MUSICMUSICMUSIC 3", RollOp::Other, "", 0},
+        {"Staff", RollOp::Text, "Staff", 0},
+        {"", RollOp::Text, "", 0},
         {" *PUT 1", RollOp::Text, " *PUT 1", 0},
     };
     for (const auto& c : cases) {
@@ -139,8 +146,8 @@ class EndingRollPlay : public ::testing::Test {
 };
 
 TEST_F(EndingRollPlay, WaitsFormATimelineThatDrawingDoesNotMove) {
-    TForm1& e = Start(
-        "*RESET\n*WAIT 30\n*GRA Aend,2\n最初の行\n二行目\n*PUT 1\n*WAIT 50\n*ERA 1\n");
+    TForm1& e =
+        Start("*RESET\n*WAIT 30\n*GRA Aend,2\n最初の行\n二行目\n*PUT 1\n*WAIT 50\n*ERA 1\n");
     PlayEndingRoll(e, "endroll1");
     ASSERT_FALSE(shown_.empty());
     EXPECT_EQ(shown_.front(), 3000u);  // the picture starts fading in after 3 s
@@ -169,11 +176,21 @@ TEST_F(EndingRollPlay, TextIsPlacedAsCenterSays) {
         const Lit lit = LitPixels(e.surfaces.FrameSurface, 200, 200, 400, 400);
         ASSERT_TRUE(lit.Any()) << c.center;
         const int midX = (lit.left + lit.right) / 2, midY = (lit.top + lit.bottom) / 2;
-        if (c.hCentred) EXPECT_NEAR(midX, 400, 4) << c.center;
-        if (c.vCentred) EXPECT_NEAR(midY, 400, 16) << c.center;
-        if (!c.vCentred) EXPECT_LT(lit.top, 200 + 32) << c.center;
-        if (c.right) EXPECT_GT(lit.right, 600 - 6) << c.center;
-        if (!c.hCentred && !c.right) EXPECT_LT(lit.left, 200 + 6) << c.center;
+        if (c.hCentred) {
+            EXPECT_NEAR(midX, 400, 4) << c.center;
+        }
+        if (c.vCentred) {
+            EXPECT_NEAR(midY, 400, 16) << c.center;
+        }
+        if (!c.vCentred) {
+            EXPECT_LT(lit.top, 200 + 32) << c.center;
+        }
+        if (c.right) {
+            EXPECT_GT(lit.right, 600 - 6) << c.center;
+        }
+        if (!c.hCentred && !c.right) {
+            EXPECT_LT(lit.left, 200 + 6) << c.center;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Sprite objects: the "obj_" sub-commands on the headless backend.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
@@ -17,13 +19,20 @@ TEST(ObjectCommands, SubCommandsMatchInOrderIgnoringCase) {
         K kind;
         const char* argument;
     } cases[] = {
-        {"load 1,Bstar", K::Load, "1,Bstar"}, {"LOAD 1,Bstar", K::Load, "1,Bstar"},
-        {"del 3", K::Del, "3"},               {"set 1,2,3,4", K::Set, "1,2,3,4"},
-        {"era 1,2,3", K::Era, "1,2,3"},       {"b_make", K::BMake, ""},
-        {"b_end", K::BEnd, ""},               {"b_reset", K::BReset, ""},
-        {"b_set 2,5,6", K::BSet, "2,5,6"},    {"b_show", K::BShow, ""},
-        {"fix 3,10,20", K::Fix, "3,10,20"},   {"fix", K::Fix, ""},
-        {"b_setx", K::None, ""},              {"sets 1", K::None, ""},
+        {"load 1,Bstar", K::Load, "1,Bstar"},
+        {"LOAD 1,Bstar", K::Load, "1,Bstar"},
+        {"del 3", K::Del, "3"},
+        {"set 1,2,3,4", K::Set, "1,2,3,4"},
+        {"era 1,2,3", K::Era, "1,2,3"},
+        {"b_make", K::BMake, ""},
+        {"b_end", K::BEnd, ""},
+        {"b_reset", K::BReset, ""},
+        {"b_set 2,5,6", K::BSet, "2,5,6"},
+        {"b_show", K::BShow, ""},
+        {"fix 3,10,20", K::Fix, "3,10,20"},
+        {"fix", K::Fix, ""},
+        {"b_setx", K::None, ""},
+        {"sets 1", K::None, ""},
         {"", K::None, ""},
     };
     for (const auto& c : cases) {
@@ -50,8 +59,9 @@ Surface Sheet() {
 class Sprites : public ::testing::Test {
   protected:
     void SetUp() override {
-        game_.Script("main", "").Picture("Bstar", Sheet()).Picture("Apark",
-                                                                    testpics::DrawnBackground(800, 600));
+        game_.Script("main", "")
+            .Picture("Bstar", Sheet())
+            .Picture("Apark", testpics::DrawnBackground(800, 600));
         e_ = &game_.Start();
         E().surfaces.FrameSurface = testpics::DrawnBackground(800, 600);
         E().platform.PaintBox() = E().surfaces.FrameSurface;
@@ -130,8 +140,8 @@ TEST_F(Sprites, TheBackBufferShowsEverySpriteAtOnceOverTheFrameAtItsReset) {
 
 TEST_F(Sprites, BadSlotsAreRefusedAndPositionsClipped) {
     const Surface before = Screen();
-    for (const char* text : {"load 32,Bstar", "load -1,Bstar", "set 32,0,0", "set 7,0,0",
-                             "del 40", "era 2000000000,0,0", "b_set 1,0,0", "b_show"}) {
+    for (const char* text : {"load 32,Bstar", "load -1,Bstar", "set 32,0,0", "set 7,0,0", "del 40",
+                             "era 2000000000,0,0", "b_set 1,0,0", "b_show"}) {
         ObjectCommand(E(), text);
     }
     EXPECT_TRUE(Screen() == before);

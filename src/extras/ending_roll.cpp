@@ -169,7 +169,8 @@ class EndingRoll {
                 ShowBox(fade_);
             });
         }
-        if (n == 0 || n == 1) CopyRect(text_, 0, 0, text_.Width(), text_.Height(), frame, box_.x0, box_.y0);
+        if (n == 0 || n == 1)
+            CopyRect(text_, 0, 0, text_.Width(), text_.Height(), frame, box_.x0, box_.y0);
         Show(frame);
     }
 

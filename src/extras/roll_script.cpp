@@ -39,7 +39,8 @@ void ReadPicture(std::string_view argument, RollItem& item) {
         ++end;
     }
     item.n = 1;
-    if (end < argument.size() && argument[end] == ',') item.n = ParseDecimal(argument.substr(end + 1));
+    if (end < argument.size() && argument[end] == ',')
+        item.n = ParseDecimal(argument.substr(end + 1));
 }
 
 // The four numbers of WIN, each after the next comma from where the last was read.

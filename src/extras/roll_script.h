@@ -20,9 +20,9 @@ struct RollItem {
     RollOp op = RollOp::Other;
     std::string text;  // a text line (Shift-JIS), or the picture name of GRA (upper-cased)
     int32_t n = 0;     // MUSIC, PUT, ERA, WAIT, and GRA's fade (1 unless given)
-    std::array<int32_t, 4> box{};                // WIN: x0, y0, x1, y1
-    RollAlign align = RollAlign::Left;           // CENTER
-    bool verticalCentre = false;                 // CENTER
+    std::array<int32_t, 4> box{};       // WIN: x0, y0, x1, y1
+    RollAlign align = RollAlign::Left;  // CENTER
+    bool verticalCentre = false;        // CENTER
 };
 
 inline constexpr size_t kRollKeywordMax = 10;

@@ -400,7 +400,8 @@ void EnlargeSmoothWith(const kernels::KernelSet& k, const Surface& small, Surfac
         const uint8_t* src = small.Row(r);
         k.halfSum(src, src + 3, 3 * pairs, scratch.data());
         k.interleave(src, scratch.data(), pairs, large.Row(2 * r));
-        if (r > 0) k.halfSum(large.Row(2 * r - 2), large.Row(2 * r), oddBytes, large.Row(2 * r - 1));
+        if (r > 0)
+            k.halfSum(large.Row(2 * r - 2), large.Row(2 * r), oddBytes, large.Row(2 * r - 1));
     }
     k.halfSum(large.Row(2 * rows - 2), large.Row(2 * rows), oddBytes, large.Row(2 * rows - 1));
 }
@@ -422,7 +423,8 @@ void EnlargeDoubledReference(const Surface& small, Surface& large, bool smooth) 
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c)
                 for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) put(2 * c + dx, 2 * r + dy, small.Row(r) + 3 * c);
+                    for (int dx = 0; dx < 2; ++dx)
+                        put(2 * c + dx, 2 * r + dy, small.Row(r) + 3 * c);
         return;
     }
     for (int r = 0; r + 1 < h; ++r)

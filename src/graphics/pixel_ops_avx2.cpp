@@ -358,8 +358,7 @@ TAVRIN_AVX2 void Interleave(const uint8_t* a, const uint8_t* b, size_t pixels, u
         const __m128i va = Load16(a + 3 * x);
         const __m128i vb = Load16(b + 3 * x);
         Store16(out + 6 * x, _mm_or_si128(_mm_shuffle_epi8(va, a0), _mm_shuffle_epi8(vb, b0)));
-        Store16(out + 6 * x + 16,
-                _mm_or_si128(_mm_shuffle_epi8(va, a1), _mm_shuffle_epi8(vb, b1)));
+        Store16(out + 6 * x + 16, _mm_or_si128(_mm_shuffle_epi8(va, a1), _mm_shuffle_epi8(vb, b1)));
     }
     InterleaveScalar(a + 3 * x, b + 3 * x, pixels - x, out + 6 * x);
 }

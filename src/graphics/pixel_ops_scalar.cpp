@@ -73,10 +73,9 @@ void InterleaveScalar(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t
 }
 
 const KernelSet& ScalarKernels() {
-    static const KernelSet set{"scalar",         WeightScalar, MaskBytesScalar,
-                               MaskPixelsScalar, ScaleScalar,  AddSaturateScalar,
-                               SepiaScalar,      GreyScalar,   TurnScalar,
-                               HalfSumScalar,    InterleaveScalar};
+    static const KernelSet set{"scalar",    WeightScalar,      MaskBytesScalar, MaskPixelsScalar,
+                               ScaleScalar, AddSaturateScalar, SepiaScalar,     GreyScalar,
+                               TurnScalar,  HalfSumScalar,     InterleaveScalar};
     return set;
 }
 

@@ -205,9 +205,9 @@ void Interleave(const uint8_t* a, const uint8_t* b, size_t pixels, uint8_t* out)
 
 // The per-pixel filters need byte shuffles SSE2 does not have; the plain loops serve them.
 const KernelSet& Sse2Kernels() {
-    static const KernelSet set{"sse2",      Weight,      MaskBytes,  MaskPixels, Scale,
-                               AddSaturate, SepiaScalar, GreyScalar, TurnScalar, HalfSum,
-                               Interleave};
+    static const KernelSet set{"sse2",     Weight,      MaskBytes,   MaskPixels,
+                               Scale,      AddSaturate, SepiaScalar, GreyScalar,
+                               TurnScalar, HalfSum,     Interleave};
     return set;
 }
 

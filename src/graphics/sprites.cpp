@@ -110,7 +110,8 @@ void ShowAt(TForm1& e, std::string_view argument, ObjectCommandKind kind) {
         } else {
             Compose(*s, frame, x, y);
             CopyRect(w, 0, 0, w.Width(), w.Height(), screen, x, y);
-            if (kind == ObjectCommandKind::Fix) CopyRect(w, 0, 0, w.Width(), w.Height(), frame, x, y);
+            if (kind == ObjectCommandKind::Fix)
+                CopyRect(w, 0, 0, w.Width(), w.Height(), frame, x, y);
         }
         e.platform.Refresh();
     }

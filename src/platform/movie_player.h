@@ -7,6 +7,9 @@
 
 namespace tavrin {
 
+// The sound device buffer a movie's sound plays on (one the engine's channels leave free).
+inline constexpr int kMovieSoundBuffer = 7;
+
 // Movie playback over the game screen: a panel of the game screen's size that shows the movie
 // instead of the paint box while it is shown. The platform decodes frames as its clock passes
 // their times (the headless backend on its virtual clock), and plays the sound track on one

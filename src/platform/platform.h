@@ -9,6 +9,7 @@
 #include "graphics/surface.h"
 #include "platform/audio_device.h"
 #include "platform/dialog.h"
+#include "platform/movie_player.h"
 
 namespace tavrin {
 
@@ -199,6 +200,8 @@ class Platform {
 
     // Puts UTF-8 text on the desktop's clipboard.
     virtual void SetClipboardText(std::string_view utf8) = 0;
+    // Movies, shown on a panel over the game screen.
+    virtual MoviePlayer& Movies() = 0;
 
     // Closes the main window without asking; the main loop ends.
     virtual void RequestClose() = 0;

@@ -97,7 +97,8 @@ Result<AnimationSource> SplitAnimationEntry(ByteSpan entry) {
     s.height = parsed->height;
     for (const AnimationFrame& f : parsed->frames) {
         AnimationSource::Frame out{f.kind, f.x, f.y, {}};
-        if (f.present) out.jpeg.assign(entry.begin() + f.offset, entry.begin() + f.offset + f.length);
+        if (f.present)
+            out.jpeg.assign(entry.begin() + f.offset, entry.begin() + f.offset + f.length);
         s.frames.push_back(std::move(out));
     }
     if (parsed->soundLength != 0) {

@@ -66,8 +66,8 @@ bool DecodeInto(jpeg_decompress_struct* info, ErrorManager* errors, ByteSpan dat
 }
 
 // The same decode on a decompressor created once; the caller resets it afterwards.
-bool DecodeAgain(jpeg_decompress_struct* info, ErrorManager* errors, ByteSpan data,
-                 Surface* target, const char** failure) {
+bool DecodeAgain(jpeg_decompress_struct* info, ErrorManager* errors, ByteSpan data, Surface* target,
+                 const char** failure) {
     if (setjmp(errors->jump)) {
         *failure = errors->message;
         return false;

@@ -1,10 +1,96 @@
 #include "screens/movie.h"
 
+#include <cstdio>
+#include <string>
+
+#include "screens/toolbar.h"
 #include "shell/engine.h"
+#include "text/sjis.h"
 
 namespace tavrin {
+namespace {
 
-// No movie is ever started ("movie " is passed over), so none can have stopped.
-void EndMovieIfStopped(TForm1&) {}
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ResolveMovieFile(const std::filesystem::path& gameDir,
+                                                      std::string_view name) {
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\r' || name.back() == '\t'))
+        name.remove_suffix(1);
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
+    if (name.size() >= 2 && name[1] == ':') return std::nullopt;
+    std::filesystem::path relative;
+    size_t at = 0;
+    while (at <= name.size()) {
+        size_t end = name.find_first_of("/\\", at);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(at, end - at);
+        if (part == "..") return std::nullopt;
+        if (!part.empty() && part != ".") relative /= std::string(part);
+        at = end + 1;
+    }
+    if (relative.empty()) return std::nullopt;
+    std::filesystem::path file = gameDir / relative;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) return file;
+    // Games copied from Windows media come in any case.
+    const std::filesystem::path dir = file.parent_path();
+    const std::string wanted = file.filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (SameNoCase(entry.path().filename().string(), wanted)) return entry.path();
+    }
+    return file;
+}
+
+bool MovieShown(TForm1& e) {
+    return e.platform.Movies().PanelShown();
+}
+
+void PlayMovie(TForm1& e, std::string_view name) {
+    const auto file = ResolveMovieFile(e.paths.gameDir, name);
+    if (!file) {
+        std::fprintf(stderr, "tavrin: movie name refused: %s\n", Cp932ToUtf8(name).c_str());
+        return;
+    }
+    e.modes.ModalBusy = true;
+    MoviePlayer& movies = e.platform.Movies();
+    if (!movies.Open(*file)) {
+        e.modes.ModalBusy = false;
+        return;
+    }
+    e.system.ToolbarLock = true;
+    RefreshToolbar(e);
+    movies.Play(e.settings.Vol2);
+    e.platform.Refresh();
+}
+
+void EndMovie(TForm1& e) {
+    MoviePlayer& movies = e.platform.Movies();
+    if (!movies.PanelShown()) return;
+    movies.Stop();
+    movies.Close();
+    e.modes.ModalBusy = false;
+    e.system.ToolbarLock = false;
+    RefreshToolbar(e);
+    e.platform.Refresh();
+}
+
+void EndMovieIfStopped(TForm1& e) {
+    MoviePlayer& movies = e.platform.Movies();
+    if (movies.PanelShown() && !movies.Playing()) EndMovie(e);
+}
+
+CommandResult CommandMovie(TForm1& e, const CommandCall& call) {
+    PlayMovie(e, call.argument);
+    return CommandResult::EndStep;
+}
 
 }  // namespace tavrin

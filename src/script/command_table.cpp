@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "graphics/scroll_roll.h"
 #include "graphics/sprites.h"
+#include "screens/movie.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "script/choices.h"
@@ -49,7 +50,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"special ", 9, &CommandSpecial},
     {"gameclr", 9, &CommandGameclr},
     {"partsload ", 11, &CommandPartsload},
-    {"movie ", 7, &SkipCommand},
+    {"movie ", 7, &CommandMovie},
     {"mark ", 6, &CommandMark},
     {"iris", 6, &CommandIris},
     {"fix", 5, &CommandFix},

@@ -26,6 +26,7 @@ void HeadlessPlatform::SetInput(std::vector<InputEvent> events) {
 
 bool HeadlessPlatform::DispatchOneEvent() {
     if (Closed()) return false;
+    movies_.Update();
     const bool pastUntil = until_ && now_ >= *until_;
     if (!pastUntil && now_ - lastTimer_ >= kTimerPeriodMs) {
         lastTimer_ += kTimerPeriodMs;
@@ -196,7 +197,7 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
                          ev.name.c_str());
             break;
         case K::Screenshot:
-            WritePngFile(paintBox_, ev.name);
+            WritePngFile(Shown(), ev.name);
             break;
         case K::State:
             if (stateWriter_) stateWriter_(ev.name);

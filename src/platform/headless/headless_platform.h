@@ -8,6 +8,7 @@
 
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/input_script.h"
+#include "platform/movie/ffmpeg_movie.h"
 #include "platform/platform.h"
 
 namespace tavrin {
@@ -65,6 +66,9 @@ class HeadlessPlatform : public Platform {
     bool HasAudioDevice() override { return audio_.Ready(); }
     HeadlessAudio& Audio() override { return audio_; }
     void SetClipboardText(std::string_view utf8) override { clipboard_.emplace_back(utf8); }
+    FfmpegMoviePlayer& Movies() override { return movies_; }
+    // What the screen shows: the movie panel while it is up, else the paint box.
+    const Surface& Shown() const { return movies_.PanelShown() ? movies_.Panel() : paintBox_; }
     void RequestClose() override { closed_ = true; }
     // Past --until the run ends, once the events scripted before that time have been delivered.
     bool Closed() const override {
@@ -100,6 +104,8 @@ class HeadlessPlatform : public Platform {
 
     uint32_t now_ = 0;
     HeadlessAudio audio_{now_};
+    FfmpegMoviePlayer movies_{[this]() -> AudioDevice& { return audio_; }, kMovieSoundBuffer,
+                              [this] { return now_; }};
     uint32_t lastTimer_ = 0;
     std::optional<uint32_t> until_;
     bool closed_ = false;

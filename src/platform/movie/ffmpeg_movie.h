@@ -49,7 +49,9 @@ class MovieDecoder {
 // buffer of the platform's sound device.
 class FfmpegMoviePlayer : public MoviePlayer {
   public:
-    FfmpegMoviePlayer(AudioDevice& audio, int audioBuffer, std::function<uint32_t()> clock);
+    // audio is asked for the device only when a movie with sound starts.
+    FfmpegMoviePlayer(std::function<AudioDevice&()> audio, int audioBuffer,
+                      std::function<uint32_t()> clock);
     ~FfmpegMoviePlayer() override;
 
     bool Open(const std::filesystem::path& file) override;
@@ -65,8 +67,9 @@ class FfmpegMoviePlayer : public MoviePlayer {
     bool Update();
 
   private:
-    AudioDevice& audio_;
+    std::function<AudioDevice&()> audio_;
     int audioBuffer_;
+    bool sound_ = false;
     std::function<uint32_t()> clock_;
     std::unique_ptr<MovieDecoder> movie_;
     Surface panel_;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/movie/ffmpeg_movie.h"
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -142,6 +143,7 @@ class SdlPlatform final : public Platform {
     void SetClipboardText(std::string_view utf8) override {
         SDL_SetClipboardText(std::string(utf8).c_str());
     }
+    MoviePlayer& Movies() override { return movies_; }
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
 
@@ -221,6 +223,8 @@ class SdlPlatform final : public Platform {
 
     SdlAudio audio_;
     bool audioTried_ = false;
+    FfmpegMoviePlayer movies_{[this]() -> AudioDevice& { return Audio(); }, kMovieSoundBuffer,
+                              [] { return SDL_GetTicks(); }};
 };
 
 bool SdlPlatform::Open(std::string& error) {
@@ -304,14 +308,16 @@ void SdlPlatform::Refresh() {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) == 0) {
-        const int rows = std::min(paintBox_.Height(), kScreenHeight);
-        const size_t bytes = std::min(static_cast<size_t>(std::max(paintBox_.Width(), 0)) * 3,
+        // The movie panel covers the game screen while it is shown.
+        const Surface& shown = movies_.PanelShown() ? movies_.Panel() : paintBox_;
+        const int rows = std::min(shown.Height(), kScreenHeight);
+        const size_t bytes = std::min(static_cast<size_t>(std::max(shown.Width(), 0)) * 3,
                                       static_cast<size_t>(kScreenWidth) * 3);
         auto* out = static_cast<uint8_t*>(pixels);
         for (int y = 0; y < kScreenHeight; ++y) {
             uint8_t* line = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
             if (y < rows) {
-                std::copy_n(paintBox_.Row(y), bytes, line);
+                std::copy_n(shown.Row(y), bytes, line);
                 std::fill(line + bytes, line + kScreenWidth * 3, uint8_t{0});
             } else {
                 std::fill(line, line + kScreenWidth * 3, uint8_t{0});
@@ -328,6 +334,7 @@ bool SdlPlatform::DispatchOneEvent() {
         EndRequest::Raise(EndRequest::kDisplayLost);
         return true;
     }
+    if (movies_.Update()) Refresh();
     if (timer_.Due(SDL_GetTicks())) {
         FireTimer();
         return true;

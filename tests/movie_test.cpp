@@ -1,0 +1,188 @@
+// Movies: the file name rules, decoding on the virtual clock and the "movie " command.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "movie_writer.h"
+#include "platform/movie/ffmpeg_movie.h"
+#include "screens/movie.h"
+#include "test_game.h"
+
+namespace tavrin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MovieFiles, NamesStayInsideTheGameFolder) {
+    TempDir dir;
+    fs::create_directories(dir.Path() / "movie");
+    WriteBytes(dir.Path() / "movie" / "op.mpg", "x");
+    struct Case {
+        const char* name;
+        const char* found;  // relative to the folder; null when refused
+    } cases[] = {
+        {"op.mpg", "op.mpg"},
+        {"movie/op.mpg", "movie/op.mpg"},
+        {"movie\\OP.MPG ", "movie/op.mpg"},  // either separator, any case, trailing blank
+        {"./movie/op.mpg", "movie/op.mpg"},
+        {"../op.mpg", nullptr},
+        {"movie/../../op.mpg", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\op.mpg", nullptr},
+        {"C:op.mpg", nullptr},
+        {"c:\\movie\\op.mpg", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto file = ResolveMovieFile(dir.Path(), c.name);
+        if (!c.found) {
+            EXPECT_FALSE(file) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(file) << c.name;
+        EXPECT_EQ(*file, dir.Path() / c.found) << c.name;
+    }
+}
+
+// A movie of solid frames, frame i of grey 20 + 20i, 400x200 (wider than the screen), with
+// a quiet tone when sound is asked for.
+constexpr int kFrames = 10;
+constexpr int kRate = 25;  // 40 ms a frame
+
+void WriteTestMovie(const fs::path& file, bool sound = true) {
+    demo::MovieSpec spec;
+    spec.width = 400;
+    spec.height = 200;
+    spec.framesPerSecond = kRate;
+    spec.frames = kFrames;
+    spec.draw = [](int i, Surface& s) {
+        const auto v = static_cast<uint8_t>(20 + 20 * i);
+        s.Fill(v, v, v);
+    };
+    if (sound) spec.sound.assign(2 * 44100 * kFrames / kRate, 500);
+    ASSERT_EQ(demo::WriteMovie(file, spec), "");
+}
+
+int FrameOf(const Surface& s, int x, int y) {
+    return (s.Row(y)[3 * x] - 10) / 20;
+}
+
+TEST(MovieDecoder, FramesComeAtTheirTimesLetterboxed) {
+    TempDir dir;
+    WriteTestMovie(dir.Path() / "m.mpg");
+    std::string error;
+    auto movie = MovieDecoder::Open(dir.Path() / "m.mpg", error);
+    ASSERT_TRUE(movie) << error;
+    EXPECT_NEAR(static_cast<double>(movie->Audio().size()), 2.0 * 44100 * 0.4, 2 * 1152 * 2);
+    Surface panel;
+    EXPECT_TRUE(movie->ShowFrameAt(0, panel));
+    ASSERT_EQ(panel.Width(), 800);
+    ASSERT_EQ(panel.Height(), 600);
+    EXPECT_EQ(FrameOf(panel, 400, 300), 0);
+    // 2:1 in 4:3: bars of 100 rows above and below.
+    EXPECT_EQ(panel.Row(50)[3 * 400], 0);
+    EXPECT_EQ(panel.Row(550)[3 * 400], 0);
+    EXPECT_FALSE(movie->ShowFrameAt(39, panel));  // nothing new before 40 ms
+    EXPECT_TRUE(movie->ShowFrameAt(200, panel));  // frames 1..4 pass unseen
+    EXPECT_EQ(FrameOf(panel, 400, 300), 5);
+    EXPECT_FALSE(movie->EndedAt(200));
+    movie->ShowFrameAt(360, panel);
+    EXPECT_EQ(FrameOf(panel, 400, 300), 9);
+    EXPECT_FALSE(movie->EndedAt(380));
+    movie->ShowFrameAt(400, panel);
+    EXPECT_TRUE(movie->EndedAt(400));
+}
+
+TEST(MovieDecoder, DamagedFilesAreRefusedWithAReason) {
+    TempDir dir;
+    WriteTestMovie(dir.Path() / "good.mpg");
+    std::ifstream in(dir.Path() / "good.mpg", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), {});
+    std::string noise(20000, '\0');
+    uint32_t x = 12345;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    WriteBytes(dir.Path() / "noise.mpg", noise);
+    WriteBytes(dir.Path() / "cut.mpg", good.substr(0, 100));
+    WriteBytes(dir.Path() / "half.mpg", good.substr(0, good.size() / 2));
+    WriteBytes(dir.Path() / "empty.mpg", "");
+    fs::create_directories(dir.Path() / "folder.mpg");
+    for (const char* name : {"noise.mpg", "empty.mpg", "folder.mpg", "none.mpg"}) {
+        std::string error;
+        EXPECT_FALSE(MovieDecoder::Open(dir.Path() / name, error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+    // A cut file is refused or plays what it holds and ends.
+    for (const char* name : {"cut.mpg", "half.mpg"}) {
+        std::string error;
+        auto movie = MovieDecoder::Open(dir.Path() / name, error);
+        if (!movie) continue;
+        Surface panel;
+        uint32_t ms = 0;
+        while (!movie->EndedAt(ms) && ms < 5000) movie->ShowFrameAt(ms += 40, panel);
+        EXPECT_TRUE(movie->EndedAt(ms)) << name;
+    }
+}
+
+class MoviePlay : public ::testing::Test {
+  protected:
+    TForm1& Start(std::string_view main) {
+        game_.Script("main", main);
+        game_.Write();
+        WriteTestMovie(game_.GameDir() / "op.mpg");
+        return game_.Start();
+    }
+    TestGame game_;
+};
+
+TEST_F(MoviePlay, TheMovieCoversTheScreenWithSoundUntilItEnds) {
+    TForm1& e = Start("");
+    HeadlessPlatform& p = game_.Platform();
+    p.PaintBox().Fill(1, 2, 3);
+    const uint32_t t0 = p.TickCount();
+    auto at = [&](uint32_t ms) {
+        p.Sleep(t0 + ms - p.TickCount());
+        p.PumpMessages();
+        return FrameOf(p.Shown(), 400, 300);
+    };
+    EXPECT_EQ(CommandMovie(e, {0, "*movie op.mpg", "op.mpg"}), CommandResult::EndStep);
+    ASSERT_TRUE(MovieShown(e));
+    EXPECT_TRUE(e.modes.ModalBusy);
+    EXPECT_TRUE(e.system.ToolbarLock);
+    EXPECT_TRUE(p.Audio().IsPlaying(kMovieSoundBuffer));
+    EXPECT_EQ(FrameOf(p.Shown(), 400, 300), 0);
+    EXPECT_EQ(p.PaintBox().Row(300)[3 * 400], 1);  // the game screen stays under the panel
+    EXPECT_EQ(at(130), 3);
+    EXPECT_EQ(at(370), 9);
+    EndMovieIfStopped(e);  // still playing: nothing happens
+    EXPECT_TRUE(MovieShown(e));
+    at(400);
+    EndMovieIfStopped(e);
+    EXPECT_FALSE(MovieShown(e));
+    EXPECT_EQ(p.Shown().Row(300)[3 * 400], 1);
+    EXPECT_FALSE(e.modes.ModalBusy);
+    EXPECT_FALSE(e.system.ToolbarLock);
+    EXPECT_FALSE(p.Audio().HasBuffer(kMovieSoundBuffer));
+}
+
+TEST_F(MoviePlay, TheScriptGoesOnWhenTheTimerSeesTheMovieEnded) {
+    TForm1& e = Start("*movie op.mpg\n*calc V001=1\n");
+    game_.RunUntil(300);
+    EXPECT_TRUE(MovieShown(e));
+    EXPECT_EQ(e.vars.V[1], 0);
+    game_.RunUntil(2000);
+    EXPECT_FALSE(MovieShown(e));
+    EXPECT_EQ(e.vars.V[1], 1);
+}
+
+TEST_F(MoviePlay, AMovieThatCannotBePlayedIsPassedOver) {
+    TForm1& e = Start("*movie noise.mpg\n*movie folder.mpg\n*movie ../op.mpg\n*calc V001=1\n");
+    WriteBytes(game_.GameDir() / "noise.mpg", std::string(5000, '\x47'));
+    fs::create_directories(game_.GameDir() / "folder.mpg");
+    game_.RunUntil(500);
+    EXPECT_EQ(e.vars.V[1], 1);
+    EXPECT_FALSE(MovieShown(e));
+    EXPECT_FALSE(e.modes.ModalBusy);
+}
+
+}  // namespace
+}  // namespace tavrin::testing

@@ -1,0 +1,29 @@
+#pragma once
+
+// Writes a movie file (MPEG-1 video and MP2 sound in an MPEG program stream) with libavcodec:
+// the demo's opening movie, and small movies for the tests.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/surface.h"
+
+namespace demo {
+
+struct MovieSpec {
+    int width = 800;
+    int height = 600;
+    int framesPerSecond = 25;  // one of MPEG-1's rates: 24, 25, 30, 50, 60
+    int frames = 0;
+    // Draws frame i into a surface of the movie's size.
+    std::function<void(int i, tavrin::Surface& frame)> draw;
+    std::vector<int16_t> sound;  // 16-bit stereo at 44100 Hz; empty for none
+};
+
+// An empty text on success, else what failed.
+std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec);
+
+}  // namespace demo
