@@ -174,6 +174,34 @@ TEST_F(MoviePlay, TheScriptGoesOnWhenTheTimerSeesTheMovieEnded) {
     EXPECT_EQ(e.vars.V[1], 1);
 }
 
+TEST_F(MoviePlay, AClickEscapeOrTheCloseQuestionEndsIt) {
+    TForm1& e = Start("");
+    HeadlessPlatform& p = game_.Platform();
+    auto event = [&](InputEvent::Kind kind) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.time = p.TickCount() + 100;
+        ev.key = Key::Escape;
+        ev.answer = MessageBoxResult::Cancel;
+        return ev;
+    };
+    for (const auto kind : {InputEvent::Kind::Click, InputEvent::Kind::Key, InputEvent::Kind::Close}) {
+        CommandMovie(e, {0, "*movie op.mpg", "op.mpg"});
+        ASSERT_TRUE(MovieShown(e));
+        std::vector<InputEvent> input{event(kind)};
+        if (kind == InputEvent::Kind::Close) input.push_back(event(InputEvent::Kind::Answer));
+        p.SetInput(input);
+        p.Sleep(100);
+        p.PumpMessages();
+        EXPECT_FALSE(MovieShown(e));
+        EXPECT_FALSE(e.modes.ModalBusy);
+        EXPECT_FALSE(p.Audio().HasBuffer(kMovieSoundBuffer));
+    }
+    // The close question was asked once the movie had ended; Cancel kept the game.
+    EXPECT_EQ(p.MessageBoxes().size(), 1u);
+    EXPECT_FALSE(p.Closed());
+}
+
 TEST_F(MoviePlay, AMovieThatCannotBePlayedIsPassedOver) {
     TForm1& e = Start("*movie noise.mpg\n*movie folder.mpg\n*movie ../op.mpg\n*calc V001=1\n");
     WriteBytes(game_.GameDir() / "noise.mpg", std::string(5000, '\x47'));

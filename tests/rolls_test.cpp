@@ -126,6 +126,47 @@ TEST(ScrollRoll, AShortRollShowsItsEndAtOnce) {
     EXPECT_LE(lit.bottom, kScrollRollTop + 240);
 }
 
+TEST(ScrollRoll, AClickEndsItOnlyWithFlagE999) {
+    for (const bool allowed : {false, true}) {
+        std::string lines;
+        for (int i = 0; i < 40; ++i) lines += "line\n";
+        TestGame game;
+        game.Script("main", "").Script("sroll", lines + "}\n");
+        TForm1& e = game.Start();
+        SetBit(e.vars.E, 999, allowed);
+        const uint32_t t0 = e.platform.TickCount();
+        InputEvent click;
+        click.kind = InputEvent::Kind::Click;
+        click.time = t0 + 3000;
+        click.x = 400;
+        click.y = 300;
+        game.Platform().SetInput({click});
+        CommandSroll(e, {});
+        EXPECT_EQ(e.platform.TickCount() - t0, allowed ? 3000u : 720u * 30u) << allowed;
+    }
+}
+
+TEST(ScrollRoll, ClosingTheProgramEndsItAfterTheQuestion) {
+    for (const auto answer : {MessageBoxResult::Ok, MessageBoxResult::Cancel}) {
+        std::string lines;
+        for (int i = 0; i < 40; ++i) lines += "line\n";
+        TestGame game;
+        game.Script("main", "").Script("sroll", lines + "}\n");
+        TForm1& e = game.Start();
+        const uint32_t t0 = e.platform.TickCount();
+        InputEvent close, reply;
+        close.kind = InputEvent::Kind::Close;
+        close.time = reply.time = t0 + 600;
+        reply.kind = InputEvent::Kind::Answer;
+        reply.answer = answer;
+        game.Platform().SetInput({close, reply});
+        CommandSroll(e, {});
+        EXPECT_EQ(game.Platform().MessageBoxes().size(), 1u);
+        const bool ok = answer == MessageBoxResult::Ok;
+        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 600u : 720u * 30u) << ok;
+    }
+}
+
 // The ending roll: a picture, two centred lines faded in and out on a timeline.
 class EndingRollPlay : public ::testing::Test {
   protected:
@@ -191,6 +232,30 @@ TEST_F(EndingRollPlay, TextIsPlacedAsCenterSays) {
         if (!c.hCentred && !c.right) {
             EXPECT_LT(lit.left, 200 + 6) << c.center;
         }
+    }
+}
+
+TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItWithinAWaitSlice) {
+    for (const auto answer : {MessageBoxResult::Ok, MessageBoxResult::Cancel}) {
+        TestGame game;
+        game.Script("main", "").Script("endroll1", "*RESET\n*WAIT 100\n*GRA Aend,0\n")
+            .Picture("Aend", Park());
+        TForm1& e = game.Start();
+        e.surfaces.FrameSurface.Fill(0, 0, 0);
+        const uint32_t t0 = e.platform.TickCount();
+        InputEvent close, reply;
+        close.kind = InputEvent::Kind::Close;
+        close.time = reply.time = t0 + 1100;
+        reply.kind = InputEvent::Kind::Answer;
+        reply.answer = answer;
+        game.Platform().SetInput({close, reply});
+        PlayEndingRoll(e, "endroll1");
+        EXPECT_FALSE(e.roll.pause);
+        const bool ok = answer == MessageBoxResult::Ok;
+        // OK ends it within one 100 ms slice of the wait; Cancel lets the wait run out.
+        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 1200u : 10000u);
+        EXPECT_EQ(e.surfaces.FrameSurface == Park(), !ok);
+        EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
     }
 }
 

@@ -227,7 +227,7 @@ void PlayEndingRoll(TForm1& e, std::string_view name) {
     if (!LoadScript(e, name, ScriptTarget::Aux)) return;
     const std::vector<RollItem> items = ReadRollScript(e.script.Aux());
     EndingRollState& s = e.roll;
-    e.modes.ScreenMode = kEndingRollScreenMode;
+    e.modes.ScreenMode = kScreenEndingRoll;
     s = {true, false, false};
     // A tool bar click would open a screen over the roll while it goes on drawing.
     const bool wasLocked = e.system.ToolbarLock;
@@ -235,7 +235,7 @@ void PlayEndingRoll(TForm1& e, std::string_view name) {
     RefreshToolbar(e);
     EndingRoll(e).Run(items);
     s.running = false;
-    e.modes.ScreenMode = 0;
+    e.modes.ScreenMode = kScreenPlay;
     e.system.ToolbarLock = wasLocked;
     RefreshToolbar(e);
 }

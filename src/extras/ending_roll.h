@@ -11,9 +11,6 @@ namespace tavrin {
 
 struct TForm1;
 
-// Screen mode while the ending roll runs.
-inline constexpr int kEndingRollScreenMode = 3;
-
 struct EndingRollState {
     bool running = false;
     bool stop = false;

@@ -9,6 +9,7 @@
 #include "resources/jpeg_io.h"
 #include "screens/toolbar.h"
 #include "script/expression.h"
+#include "script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
 
@@ -91,7 +92,7 @@ class AnimationRun {
         Modes& m = e_.modes;
         m.ModalBusy = true;
         m.EffectRunning = true;
-        m.AbortRequest = 0;
+        m.AbortRequest = kAbortNone;
         Loop(clickStops);
         Finish();
         StopSound();
@@ -221,8 +222,8 @@ class AnimationRun {
             if (pace.sleepMs != 0) p.Sleep(pace.sleepMs);
             i += uint64_t{pace.dropped} + 1;
             dropped = pace.dropped;
-            if (e_.modes.AbortRequest != 0 && clickStops) {
-                e_.vars.S[40] = 1;
+            if (e_.modes.AbortRequest != kAbortNone && clickStops) {
+                e_.vars.S[sv::kAnimationAborted] = 1;
                 break;
             }
             if (p.Closed()) break;

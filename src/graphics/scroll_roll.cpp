@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kFontPixels = 20;
 constexpr uint32_t kStepMs = 30;
+// The flag a script sets to let a click end the roll.
+constexpr int kScrollRollStopFlag = 999;
 
 // The roll picture's rows v.. in the window; rows outside the picture show black.
 void ShowWindow(TForm1& e, const Surface& picture, int v) {
@@ -45,7 +47,7 @@ void ScrollRoll(TForm1& e) {
     e.system.ToolbarLock = true;
     RefreshToolbar(e);
     e.scrollRoll.stop = false;
-    e.modes.ScreenMode = kScrollRollScreenMode;
+    e.modes.ScreenMode = kScreenScrollRoll;
 
     std::vector<std::string_view> lines;
     if (LoadScript(e, "sroll", ScriptTarget::Aux)) lines = ScrollRollLines(e.script.Aux());
@@ -83,13 +85,17 @@ void ScrollRoll(TForm1& e) {
     }
     ShowWindow(e, picture, end);
     SelectMusic(e, 0);
-    e.modes.ScreenMode = 0;
+    e.modes.ScreenMode = kScreenPlay;
     e.system.ToolbarLock = wasLocked;
     RefreshToolbar(e);
 }
 
 void StopScrollRoll(TForm1& e) {
     e.scrollRoll.stop = true;
+}
+
+void ScrollRollClick(TForm1& e) {
+    if (TestBit(e.vars.E, kScrollRollStopFlag)) StopScrollRoll(e);
 }
 
 CommandResult CommandSroll(TForm1& e, const CommandCall&) {

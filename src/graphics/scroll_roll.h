@@ -13,7 +13,6 @@ namespace tavrin {
 
 struct TForm1;
 
-inline constexpr int kScrollRollScreenMode = 5;
 inline constexpr int kScrollRollLineHeight = 24;
 inline constexpr int kScrollRollWidth = 420;
 inline constexpr int kScrollRollWindowHeight = 560;
@@ -30,8 +29,10 @@ struct ScrollRollState {
 std::vector<std::string_view> ScrollRollLines(ScriptBytes script);
 
 void ScrollRoll(TForm1& e);
-// A click with flag E999 set, or the close question: the roll ends at its next frame.
+// The close question: the roll ends at its next frame.
 void StopScrollRoll(TForm1& e);
+// A click on the roll: it ends only when the script allows it with flag E999.
+void ScrollRollClick(TForm1& e);
 CommandResult CommandSroll(TForm1& e, const CommandCall& call);
 
 }  // namespace tavrin

@@ -6,6 +6,7 @@
 #include "extras/selection_tree.h"
 #include "extras/viewer.h"
 #include "graphics/scroll_roll.h"
+#include "screens/movie.h"
 #include "screens/save_load.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
@@ -84,7 +85,7 @@ bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
             RestoreHiddenWindow(e);
             break;
         case kScreenScrollRoll:
-            StopScrollRoll(e);
+            ScrollRollClick(e);
             break;
         case kScreenViewer:
             ViewerClick(e, x, y, right);
@@ -168,6 +169,11 @@ void PBMouseMove(TForm1& e, int x, int y) {
 
 void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
     Modes& m = e.modes;
+    // The movie panel covers the game screen and takes the click.
+    if (MovieShown(e)) {
+        EndMovie(e);
+        return;
+    }
     if (m.EffectRunning) {
         ClickCutsVoice(e);
         m.AbortRequest = kAbortClick;
@@ -321,6 +327,10 @@ void FormKeyPress(TForm1& e, char c) {
 
 void FormKeyDown(TForm1& e, Key key) {
     Modes& m = e.modes;
+    if (MovieShown(e)) {
+        if (key == Key::Escape) EndMovie(e);
+        return;
+    }
     // Control alone toggles auto mode; Control held for C copies the page instead.
     const bool controlJustToggledAuto = e.input.controlToggledAuto;
     e.input.controlToggledAuto = false;

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "extras/ending_roll.h"
+#include "graphics/scroll_roll.h"
 #include "resources/file_io.h"
+#include "screens/movie.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
@@ -128,14 +131,22 @@ bool FormCloseQuery(TForm1& e) {
         m.AbortRequest = kAbortClose;
         return false;
     }
+    if (MovieShown(e)) EndMovie(e);
     if (m.ModalBusy) return false;
     const bool wasEnabled = e.script.enabled;
     e.script.enabled = false;
+    RollControl(e, RollControlKind::Pause);
     const MessageBoxResult answer =
         e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
                               MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
     const bool close = answer == MessageBoxResult::Ok;
-    if (close) m.AbortRequest = kAbortClick;
+    if (close) {
+        m.AbortRequest = kAbortClick;
+        RollControl(e, RollControlKind::Stop);
+    }
+    RollControl(e, RollControlKind::Resume);
+    // The staff roll ends once the player has agreed to close.
+    if (close && m.ScreenMode == kScreenScrollRoll) StopScrollRoll(e);
     e.platform.Refresh();
     e.script.enabled = wasEnabled;
     return close;
