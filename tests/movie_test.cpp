@@ -185,7 +185,8 @@ TEST_F(MoviePlay, AClickEscapeOrTheCloseQuestionEndsIt) {
         ev.answer = MessageBoxResult::Cancel;
         return ev;
     };
-    for (const auto kind : {InputEvent::Kind::Click, InputEvent::Kind::Key, InputEvent::Kind::Close}) {
+    for (const auto kind :
+         {InputEvent::Kind::Click, InputEvent::Kind::Key, InputEvent::Kind::Close}) {
         CommandMovie(e, {0, "*movie op.mpg", "op.mpg"});
         ASSERT_TRUE(MovieShown(e));
         std::vector<InputEvent> input{event(kind)};

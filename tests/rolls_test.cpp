@@ -238,7 +238,8 @@ TEST_F(EndingRollPlay, TextIsPlacedAsCenterSays) {
 TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItWithinAWaitSlice) {
     for (const auto answer : {MessageBoxResult::Ok, MessageBoxResult::Cancel}) {
         TestGame game;
-        game.Script("main", "").Script("endroll1", "*RESET\n*WAIT 100\n*GRA Aend,0\n")
+        game.Script("main", "")
+            .Script("endroll1", "*RESET\n*WAIT 100\n*GRA Aend,0\n")
             .Picture("Aend", Park());
         TForm1& e = game.Start();
         e.surfaces.FrameSurface.Fill(0, 0, 0);

@@ -7,7 +7,6 @@
 #include "extras/roll_script.h"
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
-#include "graphics/transitions.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
@@ -118,11 +117,11 @@ class EndingRoll {
     // below 255; false when the roll was stopped meanwhile.
     template <typename Draw>
     bool Fade(int step, Draw draw) {
-        ResetPeriod(e_);
+        e_.clock.Reset();
         for (int level = 0; level < kOpaque;) {
             draw(level);
             if (Stopped()) return false;
-            level += step * WaitPeriod(e_, kFadePeriodMs);
+            level += step * e_.clock.WaitPeriod(kFadePeriodMs);
         }
         return true;
     }

@@ -5,7 +5,6 @@
 
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
-#include "graphics/transitions.h"
 #include "script/expression.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
@@ -95,7 +94,7 @@ void Del(TForm1& e, std::string_view argument) {
 // "set", "fix" and "era": the sprite shown, stamped or taken away, then the wait measured from
 // the command's start.
 void ShowAt(TForm1& e, std::string_view argument, ObjectCommandKind kind) {
-    ResetPeriod(e);
+    e.clock.Reset();
     Fields f(e, argument);
     ObjectSlot* s = SlotAt(e, f.First());
     const int x = f.Next();
@@ -115,7 +114,7 @@ void ShowAt(TForm1& e, std::string_view argument, ObjectCommandKind kind) {
         }
         e.platform.Refresh();
     }
-    if (wait != kNoWait) WaitPeriod(e, wait);
+    if (wait != kNoWait) e.clock.WaitPeriod(wait);
 }
 
 void BackBufferSet(TForm1& e, std::string_view argument) {
@@ -147,7 +146,7 @@ void ObjectCommand(TForm1& e, std::string_view text) {
             if (sp.backBufferExists) return;
             sp.ObjectBackBuffer.Resize(kScreenWidth, kScreenHeight);
             sp.backBufferExists = true;
-            ResetPeriod(e);
+            e.clock.Reset();
             return;
         case ObjectCommandKind::BEnd:
             sp.ObjectBackBuffer.Clear();
@@ -155,7 +154,7 @@ void ObjectCommand(TForm1& e, std::string_view text) {
             return;
         case ObjectCommandKind::BReset:
             if (!sp.backBufferExists) return;
-            ResetPeriod(e);
+            e.clock.Reset();
             CopySurface(e.surfaces.FrameSurface, sp.ObjectBackBuffer);
             return;
         case ObjectCommandKind::BSet:

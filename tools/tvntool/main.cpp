@@ -19,6 +19,8 @@
 #include "sound/wav_file.h"
 #include "text/sjis.h"
 
+#include "animation_folder.h"
+
 namespace fs = std::filesystem;
 using namespace tavrin;
 
@@ -37,7 +39,9 @@ constexpr char kUsage[] =
     "   entries into WAV; unpack writes every entry so, scripts as UTF-8 .txt, with the\n"
     "   list tvnpack.txt that keeps the index order, the names as stored and the archive's\n"
     "   settings, and pack OUT.tvn DIR builds the archive back from that folder; sizes tells\n"
-    "   what each .png or .jpg picture would take packed, against its PNG size)\n";
+    "   what each .png or .jpg picture would take packed, against its PNG size; an animation\n"
+    "   entry extracts with --decode to a folder of frames, sound and anim.txt, and such a\n"
+    "   folder packs back as one FILE)\n";
 
 // The list unpack writes beside the entries' files and pack of a folder reads.
 constexpr char kPackList[] = "tvnpack.txt";
@@ -147,6 +151,11 @@ int Extract(const std::vector<std::string>& args) {
                    ? 0
                    : 1;
     }
+    // Animation entries become a folder that pack takes back as one FILE.
+    if (Lower(slot->fileName).rfind("qz_anim", 0) == 0 && !IsWady(*data)) {
+        const std::string error = tvntool::AnimationEntryToFolder(*data, positional[2]);
+        return error.empty() ? 0 : Fail(positional[1] + ": " + error);
+    }
     if (IsWady(*data)) {
         auto sound = DecodeWadyEntry(*data, codec.value_or(CodecForArchive(positional[0])));
         if (!sound) return Fail(positional[1] + ": " + sound.error());
@@ -186,6 +195,7 @@ struct PackSettings {
 // The entry for one file: .txt scripts (layout S) encoded, .png pictures packed and .wav sound
 // compressed (layout M), everything else stored as it is.
 Result<Bytes> EntryFromFile(const fs::path& file, const fs::path& out, const PackSettings& p) {
+    if (tvntool::IsAnimationFolder(file)) return tvntool::AnimationEntryFromFolder(file);
     const auto data = ReadWholeFile(file);
     if (!data) return Error{"cannot read " + file.string()};
     const std::string ext = Lower(file.extension().string());
@@ -344,7 +354,8 @@ int Pack(const std::vector<std::string>& args) {
     std::error_code ec;
     std::vector<ListedEntry> entries;
     fs::path folder;
-    if (files.size() == 1 && fs::is_directory(files[0], ec)) {
+    if (files.size() == 1 && fs::is_directory(files[0], ec) &&
+        !tvntool::IsAnimationFolder(files[0])) {
         // A whole folder, in the order and with the names and settings of its list.
         folder = files[0];
         PackList list = ListFolder(folder);
