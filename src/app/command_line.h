@@ -22,7 +22,10 @@ struct CommandLine {
     std::optional<std::filesystem::path> dumpState;
     // --check GAMEDIR: run the script checker over that game instead of playing.
     std::optional<std::filesystem::path> check;
-    // --scripts DIR: UTF-8 script sources that stand in for the archived scripts.
+    // --dev: the developer panel beside the game screen.
+    bool dev = false;
+    // --scripts DIR: UTF-8 script sources: the checker reads them in place of the archived
+    // scripts, and the developer panel reloads the current script from them (F5).
     std::optional<std::filesystem::path> scripts;
 };
 

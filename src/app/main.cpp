@@ -2,12 +2,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/single_instance.h"
+#include "devtools/dev_panel.h"
 #include "devtools/script_checker.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
@@ -36,9 +38,10 @@ fs::path ExecutableDir(const char* argv0) {
 
 // Runs the game until the window closes; atClose sees the final state before the engine shuts
 // down (the music stops and the sound buffers are freed). Answers the exit status: 0, or 1 when
-// the game could not run.
+// the game could not run. A developer build shows the developer panel beside the game screen.
 int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nullptr,
-         const std::function<void(TForm1&)>& atClose = {}) {
+         const std::function<void(TForm1&)>& atClose = {},
+         const std::optional<fs::path>& devScripts = {}, bool dev = false) {
     const auto owned = std::make_unique<TForm1>(platform, paths);
     TForm1& engine = *owned;
     EngineEventSink sink(engine);
@@ -48,6 +51,7 @@ int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nu
             [&engine](const std::string& file) { WriteStateDump(engine, file); });
     }
     FormCreate(engine);
+    if (dev) OpenDevPanel(engine, devScripts.value_or(fs::path()));
     RunMainLoop(engine);
     if (atClose) atClose(engine);
     FormDestroy(engine);
@@ -108,7 +112,7 @@ int RunCheck(const CommandLine& cl) {
     return findings.empty() ? 0 : 1;
 }
 
-int RunWindowed(const Paths& paths) {
+int RunWindowed(const CommandLine& cl, const Paths& paths) {
     if (!AcquireSingleInstanceLock(paths.gameDir)) {
         std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
         return 1;
@@ -116,7 +120,7 @@ int RunWindowed(const Paths& paths) {
 #ifdef TAVRIN_HAVE_SDL
     std::string error;
     auto platform = CreateSdlPlatform(error);
-    if (platform) return Play(*platform, paths);
+    if (platform) return Play(*platform, paths, nullptr, {}, cl.scripts, cl.dev);
     std::fprintf(stderr, "tavrin: cannot open a window: %s\n", error.c_str());
 #else
     std::fprintf(stderr, "tavrin: this build has no window support\n");
@@ -150,5 +154,5 @@ int main(int argc, char** argv) {
                     paths.saveDir.c_str(), paths.settingsFile.c_str());
         return 0;
     }
-    return cl->headless ? RunHeadless(*cl, paths) : RunWindowed(paths);
+    return cl->headless ? RunHeadless(*cl, paths) : RunWindowed(*cl, paths);
 }

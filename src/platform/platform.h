@@ -13,6 +13,8 @@
 
 namespace tavrin {
 
+struct DevPanelState;  // devtools/dev_panel.h
+
 // The game screen's size and the tool bar row above it.
 inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
@@ -202,6 +204,11 @@ class Platform {
     virtual void SetClipboardText(std::string_view utf8) = 0;
     // Movies, shown on a panel over the game screen.
     virtual MoviePlayer& Movies() = 0;
+
+    // Shows the developer panel beside the game screen, which keeps its place and size; the
+    // backend draws the panel from the state and leaves the developer's actions in it as
+    // requests. A backend without a window shows nothing.
+    virtual void ShowDevPanel(DevPanelState* /*panel*/) {}
 
     // Closes the main window without asking; the main loop ends.
     virtual void RequestClose() = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/rng.h"
+#include "devtools/dev_panel.h"
 #include "extras/ending_roll.h"
 #include "graphics/screen.h"
 #include "graphics/scroll_roll.h"
@@ -46,6 +47,7 @@ struct TForm1 {
     InterpreterState interp;
     FrameState frame;
     Variables vars;
+    DevPanelState dev;  // the developer panel of tavrin --dev
     Modes modes;
     Surfaces surfaces;
     Sprites sprites;

@@ -120,6 +120,7 @@ void ApplicationIdle(TForm1& e) {
 }
 
 void Timer1Timer(TForm1& e) {
+    DevPanelTimer(e);
     FrameState& f = e.frame;
     Modes& m = e.modes;
     ++f.timerTicks;

@@ -19,6 +19,7 @@
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_dev_panel.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_widgets.h"
@@ -144,6 +145,7 @@ class SdlPlatform final : public Platform {
         SDL_SetClipboardText(std::string(utf8).c_str());
     }
     MoviePlayer& Movies() override { return movies_; }
+    void ShowDevPanel(DevPanelState* panel) override;
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
 
@@ -160,6 +162,12 @@ class SdlPlatform final : public Platform {
     void ToInterface(const SDL_Event& ev);
     void FireTimer() {
         if (events_) events_->Timer();
+        // The developer panel follows the engine's state (the watch list, the table).
+        if (devPanel_) RenderFrame();
+    }
+    // Pointer events over the developer panel's column belong to the panel.
+    bool OnDevPanel(int windowX) const {
+        return devPanel_ && windowX >= kScreenWidth && router_.GameCapture() == 0;
     }
     // Runs a nested loop until done() holds: input goes to the modal interface, the timer keeps
     // ticking, the idle handler does not run.
@@ -169,7 +177,12 @@ class SdlPlatform final : public Platform {
     // The display: the window's first size, and the game screen (with the tool bar row in a
     // window) scaled into whatever size the window has, aspect kept.
     WindowSize ChooseFirstWindowSize() const;
-    int ContentHeight() const { return router_.GameTop() + kScreenHeight; }
+    // The developer panel, when shown, widens the content to the right and below the game
+    // screen, which keeps its place.
+    int ContentWidth() const { return kScreenWidth + (devPanel_ ? kDevPanelWidth : 0); }
+    int ContentHeight() const {
+        return router_.GameTop() + kScreenHeight + (devPanel_ ? kDevPanelExtraHeight : 0);
+    }
     void PlaceGameScreen();
     Viewport CurrentViewport() const;
     void DrawToolbar();
@@ -225,6 +238,7 @@ class SdlPlatform final : public Platform {
     bool audioTried_ = false;
     FfmpegMoviePlayer movies_{[this]() -> AudioDevice& { return Audio(); }, kMovieSoundBuffer,
                               [] { return SDL_GetTicks(); }};
+    DevPanelState* devPanel_ = nullptr;
 };
 
 bool SdlPlatform::Open(std::string& error) {
@@ -481,6 +495,10 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
     const uint16_t mods = static_cast<uint16_t>(SDL_GetModState());
     switch (ev.type) {
         case SDL_MOUSEMOTION: {
+            if (OnDevPanel(ev.motion.x)) {
+                ToInterface(ev);
+                return;
+            }
             const uint32_t shift = ShiftFromSdl(mods, ev.motion.state);
             if (router_.Move(ev.motion.y, shift) == PointerTarget::Interface) {
                 pointerOnToolbar_ = true;
@@ -498,6 +516,10 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (OnDevPanel(ev.button.x)) {
+                ToInterface(ev);
+                return;
+            }
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             if (down) {
                 sdlButtons_ |= SdlButtonMask(ev.button.button);
@@ -523,6 +545,10 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
             return;
         }
         case SDL_MOUSEWHEEL: {
+            if (devPanel_ && pointer_.x >= kScreenWidth) {
+                ToInterface(ev);
+                return;
+            }
             const uint32_t shift = ShiftFromSdl(mods, sdlButtons_);
             for (int delta :
                  WheelDeltas(ev.wheel.y, ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)) {
@@ -539,6 +565,17 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
 void SdlPlatform::HandleKey(const SDL_Event& ev) {
     // ImGui keeps its own key state; it must see the releases of keys it saw pressed.
     ImGui_ImplSDL2_ProcessEvent(&ev);
+    if (devPanel_) {
+        // F5 reloads the current script; typing into a field of the panel is the panel's.
+        if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F5 && !ev.key.repeat) {
+            devPanel_->requests.push_back({DevRequest::Kind::ReloadScript});
+            return;
+        }
+        if (ImGui::GetIO().WantTextInput) {
+            RenderFrame();
+            return;
+        }
+    }
     if (!events_) return;
     Key key = MapSdlKey(ev.key.keysym.sym);
     const uint32_t shift = ShiftFromSdl(ev.key.keysym.mod, sdlButtons_);
@@ -617,11 +654,15 @@ void SdlPlatform::RenderFrame() {
     if (captured & kRightButton) io.MouseDown[1] = false;
     if (captured & kMiddleButton) io.MouseDown[2] = false;
     // The interface lives in game-screen units; the renderer scales them with the game.
-    io.DisplaySize = {static_cast<float>(kScreenWidth), static_cast<float>(ContentHeight())};
+    io.DisplaySize = {static_cast<float>(ContentWidth()), static_cast<float>(ContentHeight())};
     io.DisplayFramebufferScale = {1.0f, 1.0f};
     ImGui::NewFrame();
     if (displayMode_ == DisplayMode::Window || toolbar_.visible) DrawToolbar();
     DrawDialogs();
+    if (devPanel_) {
+        DrawDevPanel(*devPanel_, static_cast<float>(kScreenWidth),
+                     static_cast<float>(ContentHeight()));
+    }
     const ImVec2 centre{kScreenWidth / 2.0f,
                         static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
     for (size_t i = 0; i < boxes_.size(); ++i) {
@@ -679,6 +720,19 @@ void SdlPlatform::RunDialog(Dialog& dialog) {
     ModalLoop([&dialog, this] { return !dialog.open || closed_; });
     dialogs_.pop_back();
     dialogActions_.clear();
+    RenderFrame();
+}
+
+void SdlPlatform::ShowDevPanel(DevPanelState* panel) {
+    // The window grows by the panel at the scale the game is shown at, so the game keeps its size.
+    const Viewport before = CurrentViewport();
+    const int scale = std::max(1, static_cast<int>(before.scale));
+    devPanel_ = panel;
+    PlaceGameScreen();
+    if (displayMode_ == DisplayMode::Window) {
+        SDL_SetWindowSize(window_.get(), ContentWidth() * scale, ContentHeight() * scale);
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     RenderFrame();
 }
 
@@ -776,12 +830,12 @@ Viewport SdlPlatform::CurrentViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    return FitContent(w, h, kScreenWidth, ContentHeight(), false);
+    return FitContent(w, h, ContentWidth(), ContentHeight(), false);
 }
 
 void SdlPlatform::PlaceGameScreen() {
     router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
-    SDL_RenderSetLogicalSize(renderer_.get(), kScreenWidth, ContentHeight());
+    SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
     // Whole scales keep the pixels sharp; any other scale is smoothed.
     SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
                                                      ? SDL_ScaleModeNearest
@@ -834,12 +888,12 @@ Point SdlPlatform::CursorPosition() {
         y -= w.y;
     }
     // Window pixels to the scaled content, then to the game screen under the tool bar row.
-    const Point c = ContentFromWindow(CurrentViewport(), kScreenWidth, ContentHeight(), x, y);
+    const Point c = ContentFromWindow(CurrentViewport(), ContentWidth(), ContentHeight(), x, y);
     return router_.ToGame(c.x, c.y);
 }
 
 void SdlPlatform::SetCursorPosition(Point p) {
-    const Point w = WindowFromContent(CurrentViewport(), kScreenWidth, ContentHeight(), p.x,
+    const Point w = WindowFromContent(CurrentViewport(), ContentWidth(), ContentHeight(), p.x,
                                       p.y + router_.GameTop());
     SDL_WarpMouseInWindow(window_.get(), w.x, w.y);
 }
