@@ -137,7 +137,6 @@ void DevPanelTimer(TForm1& e) {
         if (d.selectorOpen) d.selector.Tick();
     }
     if (now - d.selectorClock >= kSelectorTimerMs) d.selectorClock = now;
-    if (e.frame.timerTicks % kWatchTickDivisor == 0) UpdateWatchValues(e);
     d.currentScript = Cp932ToUtf8(e.script.currentName);
 }
 

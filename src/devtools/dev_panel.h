@@ -83,12 +83,11 @@ struct DevPanelState {
 // Shows the panel beside the game screen (called once at start by a developer build).
 void OpenDevPanel(TForm1& e, std::filesystem::path scriptsDir);
 
-// Applies the panel's requests, runs the script selector's timer and updates the watch list;
-// every timer tick.
+// Applies the panel's requests and runs the script selector's timer; every timer tick.
 void DevPanelTimer(TForm1& e);
 
-// Shows the current values of the watch list while real-time watching is on; the panel's timer
-// does it every kWatchTickDivisor ticks.
+// Shows the current values of the watch list while real-time watching is on; the frame loop's
+// watch-list refresh calls it every sixteenth tick.
 void UpdateWatchValues(TForm1& e);
 
 // Opens the script selector with every script name of the main script archive.

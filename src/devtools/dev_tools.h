@@ -59,9 +59,6 @@ struct WatchEntry {
     std::string value;  // empty until the first update
 };
 
-// The watch list refreshes every this many timer ticks while real-time watching is on.
-inline constexpr int kWatchTickDivisor = 16;
-
 // The script selector: every script name of the main script archive, sorted, and the names
 // shown under the mask. A change of a non-empty mask restarts a countdown of the selector's
 // 100 ms timer; on the seventh tick after the last change the shown list is filtered.

@@ -1,10 +1,13 @@
 #include "devtools/watch_list.h"
 
+#include "devtools/dev_panel.h"
 #include "shell/engine.h"
 
 namespace tavrin {
 
-// Nothing is watched outside the developer panel.
-void RefreshWatchList(TForm1&) {}
+// The watch list lives in the developer panel; without the panel nothing is watched.
+void RefreshWatchList(TForm1& e) {
+    UpdateWatchValues(e);
+}
 
 }  // namespace tavrin
