@@ -5,6 +5,7 @@
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "shell/input.h"
+#include "test_pictures.h"
 
 namespace tavrin::testing {
 namespace {
@@ -160,6 +161,55 @@ TEST(SaveLoadScreen, OrganisingMovesSwapsCopiesAndDeletes) {
 
     g.Click(600, 40);  // exit
     EXPECT_EQ(e.modes.SaveLoadScreen, kSaveLoadClosed);
+}
+
+// The organise screen's parts as the screen reads them: the floating icon (rows 144..183) and
+// the slot icon (184..223), each with its mask to its right; the buttons' highlight mask
+// (224..271) and the highlighted copy (272..319) and move (320..367) buttons.
+Surface OrganiseParts() {
+    Surface parts(96, 368);
+    auto fill = [&](int x0, int y0, int x1, int y1, uint8_t b, uint8_t g, uint8_t r) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                uint8_t* p = parts.Row(y) + 3 * x;
+                p[0] = b;
+                p[1] = g;
+                p[2] = r;
+            }
+        }
+    };
+    fill(0, 144, 48, 184, 40, 160, 230);  // floating icon, amber
+    fill(48 + 6, 144 + 4, 48 + 42, 144 + 36, 255, 255, 255);
+    fill(0, 184, 48, 224, 200, 120, 150);  // slot icon, lavender
+    fill(48 + 4, 184 + 3, 48 + 44, 184 + 37, 255, 255, 255);
+    fill(48 + 10, 184 + 12, 48 + 38, 184 + 18, 128, 128, 128);  // a half-covered stripe
+    fill(4, 228, 92, 268, 255, 255, 255);                       // highlight mask
+    fill(0, 272, 96, 320, 60, 200, 250);                        // copy, lit
+    fill(0, 320, 96, 368, 90, 220, 120);                        // move, lit
+    return parts;
+}
+
+TEST(SaveLoadScreen, OrganiseScreenShowsSavesHoverAndTheDraggedIcon) {
+    ScreenGame g;
+    g.game.Picture("sl_edit", testpics::DrawnBackground(800, 600))
+        .Picture("sl_parts", OrganiseParts());
+    TForm1& e = g.Begin();
+    g.SaveTagged(1, 1);
+    g.SaveTagged(2, 2);
+    g.SaveTagged(30, 3);
+    OpenSaveLoadScreen(e, SaveLoadKind::Organise);
+    g.Move(370, 40);  // over the copy button
+    ExpectScreenMatchesGolden(e.platform.PaintBox(), "organise_screen");
+
+    const Point from = GridCellOrigin(2);
+    const Point over = GridCellOrigin(47);
+    g.Move(from.x + 10, from.y + 10);
+    g.Down(from.x + 10, from.y + 10);
+    g.Move(over.x + 20, over.y + 15);
+    ExpectScreenMatchesGolden(e.platform.PaintBox(), "organise_drag");
+    g.Up(over.x + 20, over.y + 15);
+    EXPECT_EQ(g.V1Of(2), -1);
+    EXPECT_EQ(g.V1Of(47), 2);
 }
 
 TEST(SaveLoadScreen, NaviloadOpensTheModeItNames) {
