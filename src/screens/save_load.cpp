@@ -29,7 +29,6 @@ constexpr int kListFontPixels = 18;
 constexpr TextColour kGrey{128, 128, 128};
 constexpr TextColour kBlack{0, 0, 0};
 constexpr TextColour kBlue{0, 0, 255};
-constexpr TextColour kWhite{255, 255, 255};
 // Page tabs under the list: slots 1–20, 21–40, 41–60 and, when loading, the automatic saves.
 constexpr int kTabTop = 520;
 constexpr int kTabHeight = 24;
