@@ -23,6 +23,24 @@ void MaskBlend(const uint8_t* dest, const uint8_t* image, int pixels, const uint
 void MaskBlendReference(const uint8_t* dest, const uint8_t* image, int pixels, const uint8_t* mask,
                         uint8_t* out);
 
+// One pixel (blue, green, red) under a glyph's coverage m, 0..255: pixel = (pixel * (255 - m)) /
+// 256
+// + (colour * m) / 256 per byte. m = 0 leaves the pixel and m = 255 gives the colour exactly,
+// which the sum alone would miss by one.
+inline void BlendCoverage(uint8_t* pixel, uint8_t blue, uint8_t green, uint8_t red, unsigned m) {
+    if (m == 0) return;
+    if (m >= 255) {
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
+        return;
+    }
+    const unsigned keep = 255 - m;
+    pixel[0] = static_cast<uint8_t>(((pixel[0] * keep) >> 8) + ((blue * m) >> 8));
+    pixel[1] = static_cast<uint8_t>(((pixel[1] * keep) >> 8) + ((green * m) >> 8));
+    pixel[2] = static_cast<uint8_t>(((pixel[2] * keep) >> 8) + ((red * m) >> 8));
+}
+
 // out = (new * w + old * (256 - w)) / 256 per byte, over groups of 8 bytes.
 void BlendRows(const uint8_t* oldRow, const uint8_t* newRow, int groups, BlendWeight w,
                uint8_t* out);

@@ -19,6 +19,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "graphics/pixel_ops.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -45,17 +46,7 @@ bool ContainsAny(const std::string& text, std::initializer_list<std::string_view
 }
 
 void Blend(uint8_t* pixel, TextColour c, unsigned m) {
-    if (m == 0) return;
-    if (m >= 255) {
-        pixel[0] = c.blue;
-        pixel[1] = c.green;
-        pixel[2] = c.red;
-        return;
-    }
-    const unsigned keep = 255 - m;
-    pixel[0] = static_cast<uint8_t>(((pixel[0] * keep) >> 8) + ((c.blue * m) >> 8));
-    pixel[1] = static_cast<uint8_t>(((pixel[1] * keep) >> 8) + ((c.green * m) >> 8));
-    pixel[2] = static_cast<uint8_t>(((pixel[2] * keep) >> 8) + ((c.red * m) >> 8));
+    BlendCoverage(pixel, c.blue, c.green, c.red, m);
 }
 
 bool IsJapaneseFace(FcPattern* font) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/pixel_ops.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
 
@@ -98,19 +99,7 @@ void BlendCell(Surface& target, int x, int y, const GlyphCell& coverage, TextCol
         for (int c = 0; c < kCellColumns; ++c) {
             const int64_t px = int64_t{x} + c;
             if (px < 0 || px >= target.Width()) continue;
-            const unsigned m = coverage.At(r, c);
-            if (m == 0) continue;
-            uint8_t* p = row + 3 * px;
-            if (m == 255) {
-                p[0] = colour.blue;
-                p[1] = colour.green;
-                p[2] = colour.red;
-                continue;
-            }
-            const unsigned keep = 255 - m;
-            p[0] = static_cast<uint8_t>(((p[0] * keep) >> 8) + ((colour.blue * m) >> 8));
-            p[1] = static_cast<uint8_t>(((p[1] * keep) >> 8) + ((colour.green * m) >> 8));
-            p[2] = static_cast<uint8_t>(((p[2] * keep) >> 8) + ((colour.red * m) >> 8));
+            BlendCoverage(row + 3 * px, colour.blue, colour.green, colour.red, coverage.At(r, c));
         }
     }
 }
