@@ -185,15 +185,6 @@ TEST(ExecuteAssignment, RemovesBlanksAndWideSpacesButKeepsDoubleByteCharacters) 
     EXPECT_EQ(v.V[2], 0);
 }
 
-TEST(ParseDecimal, ReadsASignedNumberUpToTheFirstOtherByte) {
-    const struct {
-        const char* text;
-        int32_t expected;
-    } cases[] = {{"90", 90}, {" -3x", -3},  {"+7", 7},        {"", 0},
-                 {"abc", 0}, {"12 34", 12}, {"4294967297", 1}};
-    for (const auto& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.expected) << c.text;
-}
-
 TEST(Variables, BitNumbersOutsideTheArraysAreIgnored) {
     Variables v;
     SetBit(v.F, 1024);

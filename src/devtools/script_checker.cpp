@@ -11,6 +11,7 @@
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "resources/file_io.h"
+#include "script/arguments.h"
 #include "script/choices.h"
 #include "script/command_table.h"
 #include "script/expression.h"
@@ -342,7 +343,7 @@ class Checker {
                 }
                 break;
             case kMusic: {
-                const int32_t n = ParseDecimal(arg);
+                const int32_t n = ReadDecimal(arg);
                 char name[16];
                 std::snprintf(name, sizeof(name), "M%02d", static_cast<int>(n));
                 if (n > 0 && !Has(kMusicOrder, name)) {
@@ -384,7 +385,7 @@ class Checker {
                 break;
             case kMode:
                 NewPage();
-                fullScreen_ = ParseDecimal(arg) != 0;
+                fullScreen_ = ReadDecimal(arg) != 0;
                 break;
             case kEffect:
                 CheckEffect(s, number, arg);
@@ -648,10 +649,10 @@ class Checker {
                 Put(s, number, kEvalPlaceholder, speaker);
                 break;
             case kTagString:
-                Put(s, number, SlotText(static_cast<uint32_t>(ParseDecimal(arg))), speaker);
+                Put(s, number, SlotText(static_cast<uint32_t>(ReadDecimal(arg))), speaker);
                 break;
             case kTagGlossary: {
-                const int32_t n = ParseDecimal(arg);
+                const int32_t n = ReadDecimal(arg);
                 const GlossaryEntry* entry = GlossaryEntryFor(glossary_, n);
                 if (!glossaryNumbers_.count(n)) {
                     Report(s, number, FindingKind::MissingGlossary,
@@ -697,7 +698,7 @@ class Checker {
             const std::string_view l = lines[i].text;
             if (l.empty() || l[0] != ':') continue;
             if (SjisUpper(l) == ":END" || !IsPlainDecimal(l.substr(1))) break;
-            glossaryNumbers_.insert(ParseDecimal(l.substr(1)));
+            glossaryNumbers_.insert(ReadDecimal(l.substr(1)));
             i += 2;
         }
     }
@@ -732,14 +733,14 @@ class Checker {
             const int number = static_cast<int>(i) + 1;
             const std::string_view name = l.substr(1);
             if (i + 1 >= lines.size() || !IsPlainDecimal(lines[i + 1].text) ||
-                ParseDecimal(lines[i + 1].text) < 1 ||
-                ParseDecimal(lines[i + 1].text) > kMaxOptions) {
+                ReadDecimal(lines[i + 1].text) < 1 ||
+                ReadDecimal(lines[i + 1].text) > kMaxOptions) {
                 Report(s, number, FindingKind::SideScript,
                        "click map " + Utf8(name) + " needs a count of areas (1 to " +
                            std::to_string(kMaxOptions) + ") on its next line");
                 continue;
             }
-            const int count = ParseDecimal(lines[i + 1].text);
+            const int count = ReadDecimal(lines[i + 1].text);
             const size_t areas = ReadClickMap(ScriptBytes(s.text), name).size();
             for (int k = 0; k < count; ++k) {
                 const size_t at = i + 2 + static_cast<size_t>(k);

@@ -1,10 +1,10 @@
 #include "extras/glossary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "script/arguments.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -33,11 +33,10 @@ void ParseGlossary(Glossary& g, ScriptBytes script) {
         const std::string line = SjisUpper(lines[i]);
         if (line.empty() || line[0] != ':') continue;
         if (line == ":END") break;
-        int n = 0;
-        const char* first = line.data() + 1;
-        const char* last = line.data() + line.size();
-        const auto [end, ec] = std::from_chars(first, last, n);
-        if (ec != std::errc() || end != last) {
+        // Numbers past the index saturate to one it does not hold: the entry is kept, unnumbered.
+        const DecimalRead read = ReadDecimalClampedAt(line, 1, -1, kGlossaryIndexSize);
+        const int n = read.value;
+        if (!read.digits || 1 + read.length != line.size()) {
             std::fprintf(stderr, "tavrin: the glossary stops at a bad entry number\n");
             break;
         }

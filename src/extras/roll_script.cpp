@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "script/expression.h"
+#include "script/arguments.h"
 
 namespace tavrin {
 namespace {
@@ -40,7 +40,7 @@ void ReadPicture(std::string_view argument, RollItem& item) {
     }
     item.n = 1;
     if (end < argument.size() && argument[end] == ',')
-        item.n = ParseDecimal(argument.substr(end + 1));
+        item.n = ReadDecimal(argument.substr(end + 1));
 }
 
 // The four numbers of WIN, each after the next comma from where the last was read.
@@ -51,7 +51,7 @@ void ReadBox(std::string_view argument, RollItem& item) {
             const size_t c = argument.find(',', at);
             if (c != std::string_view::npos) at = c + 1;
         }
-        item.box[i] = ParseDecimal(argument.substr(std::min(at, argument.size())));
+        item.box[i] = ReadDecimal(argument.substr(std::min(at, argument.size())));
     }
 }
 
@@ -87,7 +87,7 @@ RollItem ReadRollLine(std::string_view line) {
         case RollOp::Put:
         case RollOp::Era:
         case RollOp::Wait:
-            item.n = ParseDecimal(argument);
+            item.n = ReadDecimal(argument);
             break;
         case RollOp::Gra:
             ReadPicture(argument, item);

@@ -8,6 +8,7 @@
 #include "graphics/pixel_ops.h"
 #include "resources/jpeg_io.h"
 #include "screens/toolbar.h"
+#include "script/arguments.h"
 #include "script/expression.h"
 #include "script/system_vars.h"
 #include "shell/engine.h"
@@ -26,8 +27,8 @@ AnimationArguments ParseAnimationArguments(std::string_view argument) {
         if (c != std::string_view::npos) at = c + 1;
         return argument.substr(std::min(at, argument.size()));
     };
-    a.x = ParseDecimal(next());
-    a.y = ParseDecimal(next());
+    a.x = ReadDecimal(next());
+    a.y = ReadDecimal(next());
     a.stopExpression = next();
     return a;
 }

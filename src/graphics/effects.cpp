@@ -10,6 +10,7 @@
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
+#include "script/arguments.h"
 #include "script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
@@ -19,33 +20,12 @@
 namespace tavrin {
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == line.npos ? line.npos : comma - start));
-        if (comma == line.npos) return fields;
-        start = comma + 1;
-    }
-}
-
-std::string_view Trim(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
-        t.remove_suffix(1);
-    return t;
-}
+// The numbers of an effect sequence (steps, durations, offsets) saturate far beyond any wait or
+// offset a script means.
+constexpr int32_t kEffectNumberLimit = 10000000;
 
 int Number(std::string_view t) {
-    t = Trim(t);
-    bool negative = false;
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-    int n = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-        n = std::min(n * 10 + (t[i] - '0'), 10000000);
-    return negative ? -n : n;
+    return ReadDecimalClamped(t, -kEffectNumberLimit, kEffectNumberLimit);
 }
 
 EffectStep FlashStep(std::string_view code, int duration) {
@@ -131,26 +111,26 @@ std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view
         const std::string_view line = LineAt(script, at);
         at += static_cast<int>(line.size()) + 1;
         if (!found) {
-            found = SjisUpper(Trim(line)) == wanted;
+            found = SjisUpper(TrimBlanks(line)) == wanted;
             continue;
         }
-        const std::string_view text = Trim(line);
+        const std::string_view text = TrimBlanks(line);
         if (text.empty()) continue;
         if (text[0] == ':') break;
-        const auto f = Fields(text);
+        const auto f = SplitCommas(text);
         auto add = [&](const EffectStep& s) {
             if (steps.size() < kMaxEffectSteps) steps.push_back(s);
         };
         const char kind = static_cast<char>(text[0] & ~0x20);
         if (kind == 'F') {
             for (size_t i = 0; i < f.size() && i / 2 < 100; i += 2) {
-                const std::string_view code = Trim(f[i]);
+                const std::string_view code = TrimBlanks(f[i]);
                 if (code.empty() || (code[0] & ~0x20) != 'F') break;
                 add(FlashStep(code, i + 1 < f.size() ? Number(f[i + 1]) : 0));
             }
         } else if (kind == 'N') {
             for (size_t i = 1; i < f.size() && i <= 99; ++i) {
-                if (Trim(f[i]).empty()) break;
+                if (TrimBlanks(f[i]).empty()) break;
                 EffectStep s;
                 s.kind = i % 2 == 1 ? EffectStep::Kind::Negative : EffectStep::Kind::Show;
                 s.duration = Number(f[i]);
@@ -159,7 +139,7 @@ std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view
         } else if (kind == 'S' && f.size() >= 2) {
             const int duration = Number(f[1]);
             for (size_t i = 2; i + 1 < f.size() && (i - 2) / 2 < 99; i += 2) {
-                if (Trim(f[i]).empty()) break;
+                if (TrimBlanks(f[i]).empty()) break;
                 EffectStep s;
                 s.kind = EffectStep::Kind::Jolt;
                 s.duration = duration;
@@ -174,7 +154,7 @@ std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view
 
 void EffectCommand(TForm1& e, std::string_view name) {
     if (!LoadScript(e, "effect", ScriptTarget::Aux)) return;
-    const std::vector<EffectStep> steps = ParseEffectSequence(e.script.Aux(), Trim(name));
+    const std::vector<EffectStep> steps = ParseEffectSequence(e.script.Aux(), TrimBlanks(name));
     if (steps.empty()) return;
     Surfaces& s = e.surfaces;
     Surface& screen = e.platform.PaintBox();
@@ -289,7 +269,7 @@ bool SpecialPictureEffect(TForm1& e, std::string_view argument) {
         return true;
     }
     if (kind != '2') return false;
-    const auto f = Fields(argument.size() > 2 ? argument.substr(2) : std::string_view());
+    const auto f = SplitCommas(argument.size() > 2 ? argument.substr(2) : std::string_view());
     auto field = [&](size_t i) { return i < f.size() ? Number(f[i]) : 0; };
     const int above = std::clamp(field(0), 0, 600);
     const int from = std::clamp(field(1), 0, 600);
@@ -343,15 +323,15 @@ CommandResult CommandEffect(TForm1& e, const CommandCall& call) {
 CommandResult CommandShake(TForm1& e, const CommandCall& call) {
     const std::string_view line = call.line;
     const size_t start = ArgumentStart(call);
-    const int32_t kind = ParseDecimal(call.argument);
+    const int32_t kind = ReadDecimal(call.argument);
     int32_t amplitude = kDefaultShake;
     int32_t period = kDefaultShakePeriodMs;
     const std::string_view searched = line.substr(0, std::min(line.size(), kShakeCommaSearchEnd));
     const size_t comma = start < searched.size() ? searched.find(',', start) : searched.npos;
     if (comma != std::string_view::npos) {
-        amplitude = ParseDecimal(line.substr(comma + 1));
+        amplitude = ReadDecimal(line.substr(comma + 1));
         const size_t second = searched.find(',', comma + 1);
-        if (second != std::string_view::npos) period = ParseDecimal(line.substr(second + 1));
+        if (second != std::string_view::npos) period = ReadDecimal(line.substr(second + 1));
     }
     amplitude = std::min(amplitude, kLargestShake);
     const uint32_t periodMs = static_cast<uint32_t>(std::max(period, 1));

@@ -1,4 +1,5 @@
 #include "graphics/screen.h"
+#include "script/arguments.h"
 #include "script/system_vars.h"
 
 #include <algorithm>
@@ -317,47 +318,13 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
     UpdateScreen(e, a.transition);
 }
 
-// A leading decimal number, or fallback.
-int LeadingNumber(std::string_view text, int fallback) {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return fallback;
-    int n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = std::min(n * 10 + (text[i] - '0'), 1000000);
-    return n;
-}
-
-// Integer fields separated by commas; a missing field is 0.
-std::vector<std::string_view> SplitCommas(std::string_view text) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        fields.push_back(
-            text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return fields;
-}
+// The numbers of the picture commands (transition numbers, positions, periods) saturate far
+// beyond any screen or any wait a script means.
+constexpr int32_t kTransitionNumberLimit = 1000000;
+constexpr int32_t kPictureNumberLimit = 100000000;
 
 int SignedNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = std::min(n * 10 + (text[i] - '0'), 100000000);
-    return negative ? -n : n;
-}
-
-std::string_view Trimmed(std::string_view t) {
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r'))
-        t.remove_suffix(1);
-    return t;
+    return ReadDecimalClamped(text, -kPictureNumberLimit, kPictureNumberLimit);
 }
 
 }  // namespace
@@ -378,7 +345,7 @@ void ClrbCommand(TForm1& e, std::string_view argument) {
         s.PictureNameSlots[kSlotLeft].clear();
         s.PictureNameSlots[kSlotRight].clear();
     };
-    const std::string_view arg = Trimmed(argument);
+    const std::string_view arg = TrimBlanks(argument);
     const char last = arg.empty() ? '\0' : static_cast<char>(arg.back() & ~0x20);
     if (layers == kLayerFull) {
         clearAll();
@@ -391,7 +358,7 @@ void ClrbCommand(TForm1& e, std::string_view argument) {
     } else {
         clearAll();
     }
-    UpdateScreen(e, LeadingNumber(arg, 0));
+    UpdateScreen(e, ReadDecimalClamped(arg, 0, kTransitionNumberLimit));
 }
 
 void UpdateCommand(TForm1& e) {
@@ -409,11 +376,11 @@ void FixCommand(TForm1& e) {
 
 void PartsloadCommand(TForm1& e, std::string_view argument) {
     const auto fields = SplitCommas(argument);
-    const std::string first(Trimmed(fields[0]));
+    const std::string first(TrimBlanks(fields[0]));
     if (!first.empty()) LoadPicture(e, first, e.surfaces.PartsSheet);
     S(e, sv::kSecondPartsSheet) = 0;
     if (fields.size() > 1) {
-        const std::string second(Trimmed(fields[1]));
+        const std::string second(TrimBlanks(fields[1]));
         // The second sheet shares the screen-sized scratch surface; one of another size would
         // no longer serve the transitions, so it is only taken when it is the screen's size.
         Surface sheet;
@@ -444,7 +411,7 @@ void PtsetCommand(TForm1& e, std::string_view argument) {
 void DirectCommand(TForm1& e, std::string_view argument) {
     const uint32_t start = e.platform.TickCount();
     const auto fields = SplitCommas(argument);
-    const std::string name(Trimmed(fields[0]).substr(0, 32));
+    const std::string name(TrimBlanks(fields[0]).substr(0, 32));
     auto field = [&](size_t i) { return i < fields.size() ? SignedNumber(fields[i]) : 0; };
     const int wait = std::max(field(1), 0);
     Surfaces& s = e.surfaces;
@@ -493,7 +460,7 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
     // The name ends at the first comma; each number is read after the next comma, or from the
     // same text again when a comma is missing.
     const size_t nameEnd = argument.find(',');
-    const std::string name(Trimmed(argument.substr(0, nameEnd)));
+    const std::string name(TrimBlanks(argument.substr(0, nameEnd)));
     size_t at = nameEnd == std::string_view::npos ? argument.size() : nameEnd;
     int numbers[3] = {};
     for (int& n : numbers) {

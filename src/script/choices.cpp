@@ -1,4 +1,5 @@
 #include "script/choices.h"
+#include "script/arguments.h"
 #include "script/system_vars.h"
 
 #include <algorithm>
@@ -65,32 +66,9 @@ int NextLine(ScriptBytes script, int offset) {
     return std::min(static_cast<int>(script.size()), offset + static_cast<int>(text.size()) + 1);
 }
 
-// A decimal with optional blanks and sign, wrapping like the engine's integers, then clamped to
-// a range no screen arithmetic can overflow with.
+// A coordinate of a click map, saturated to a range no screen arithmetic can overflow with.
 int ParseCoordinate(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    uint32_t v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        v = v * 10u + static_cast<uint32_t>(text[i++] - '0');
-    }
-    if (negative) v = 0u - v;
-    return std::clamp(static_cast<int32_t>(v), -kCoordinateLimit, kCoordinateLimit);
-}
-
-std::vector<std::string_view> SplitCommas(std::string_view line) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        parts.push_back(
-            line.substr(start, comma == std::string_view::npos ? comma : comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
-    }
-    return parts;
+    return ReadDecimalClamped(text, -kCoordinateLimit, kCoordinateLimit);
 }
 
 // An option line of a click map's group: its text with any "(condition)" cut out.

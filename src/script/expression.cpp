@@ -322,20 +322,4 @@ AssignmentEffects ExecuteAssignment(std::string_view text, Variables& vars, Rng&
     return effects;
 }
 
-int32_t ParseDecimal(std::string_view text) {
-    text = UpToNul(text);
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    uint32_t value = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
-    }
-    return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
 }  // namespace tavrin

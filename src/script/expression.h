@@ -29,8 +29,4 @@ struct AssignmentEffects {
 // Runs an assignment list such as "V001=V001+1;F010=1".
 AssignmentEffects ExecuteAssignment(std::string_view text, Variables& vars, Rng& rng);
 
-// A decimal command argument: leading blanks, an optional sign, then digits up to the first
-// other byte; wraps like the engine's integers. No digits give 0.
-int32_t ParseDecimal(std::string_view text);
-
 }  // namespace tavrin

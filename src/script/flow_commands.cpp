@@ -8,6 +8,7 @@
 #include "extras/viewer.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
+#include "script/arguments.h"
 #include "script/expression.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
@@ -244,7 +245,7 @@ CommandResult CommandCjmp(TForm1& e, const CommandCall& call) {
 }
 
 CommandResult CommandSleep(TForm1& e, const CommandCall& call) {
-    const int32_t rounds = ParseDecimal(call.argument) / static_cast<int32_t>(kIdleRoundMs);
+    const int32_t rounds = ReadDecimal(call.argument) / static_cast<int32_t>(kIdleRoundMs);
     e.interp.sleepCountdown = rounds == 0 ? -1 : rounds;
     return CommandResult::EndStep;
 }
@@ -255,7 +256,7 @@ CommandResult CommandWaitVoiceEnd(TForm1& e, const CommandCall&) {
 }
 
 CommandResult CommandMark(TForm1& e, const CommandCall& call) {
-    const int32_t n = ParseDecimal(call.argument);
+    const int32_t n = ReadDecimal(call.argument);
     if (n < 0 || n > kHighestMarkNumber) return CommandResult::Continue;
     if (e.vars.ReadMark(n)) {
         e.interp.alreadyRead = true;
@@ -301,7 +302,7 @@ CommandResult CommandString(TForm1& e, const CommandCall& call) {
     size_t digits = 0;
     while (digits < arg.size() && arg[digits] >= '0' && arg[digits] <= '9') ++digits;
     if (digits == 0) return CommandResult::Continue;
-    const int32_t n = ParseDecimal(arg);
+    const int32_t n = ReadDecimal(arg);
     if (n < 0 || n >= kStringSlotCount) return CommandResult::Continue;
     // The text follows the number and one separator.
     const std::string_view text = digits + 1 < arg.size() ? arg.substr(digits + 1) : "";

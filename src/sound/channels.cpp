@@ -1,4 +1,5 @@
 #include "sound/channels.h"
+#include "script/arguments.h"
 #include "script/system_vars.h"
 
 #include <algorithm>
@@ -69,20 +70,6 @@ void FillSegment(TForm1& e, int segment) {
 
 int OpenAndStartMusic(TForm1& e, const std::filesystem::path& file, uint64_t offset,
                       MusicSource source);
-
-int32_t ParseInt(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    int32_t value = 0;
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    uint32_t magnitude = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        magnitude = magnitude * 10u + static_cast<uint32_t>(c - '0');
-    }
-    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
-    return value;
-}
 
 }  // namespace
 
@@ -338,7 +325,7 @@ void ChangeMusicSetting(TForm1& e, int bgm) {
 }
 
 CommandResult CommandMusic(TForm1& e, const CommandCall& call) {
-    SelectMusic(e, ParseInt(call.argument));
+    SelectMusic(e, ReadDecimal(call.argument));
     return CommandResult::Continue;
 }
 

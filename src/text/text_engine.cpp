@@ -10,6 +10,7 @@
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
+#include "script/arguments.h"
 #include "script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
@@ -190,7 +191,7 @@ void RedrawQuickButtons(TForm1& e) {
 
 CommandResult CommandMode(TForm1& e, const CommandCall& call) {
     EngineText t(e);
-    ModeCommand(t.c, ParseDecimal(call.argument));
+    ModeCommand(t.c, ReadDecimal(call.argument));
     e.script.needNextLine = true;
     return CommandResult::EndStep;
 }
@@ -211,7 +212,7 @@ CommandResult CommandWinClose(TForm1& e, const CommandCall&) {
 
 CommandResult CommandTwSet(TForm1& e, const CommandCall& call) {
     EngineText t(e);
-    TwSetCommand(t.c, ParseDecimal(call.argument));
+    TwSetCommand(t.c, ReadDecimal(call.argument));
     return CommandResult::Continue;
 }
 

@@ -1,8 +1,8 @@
 #include "text/title_effects.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "script/arguments.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -20,6 +20,7 @@ constexpr int kRollWindowX = 64;
 constexpr int kRollStripWidth = 256;
 constexpr int kRollFadeRows = 128;
 constexpr size_t kCreditLineMax = 100;
+constexpr int32_t kCreditPeriodMaxMs = 1000;
 
 // Bit ranges of the completion count: E001..E038, E101..E131, E201..E250, E301..E337,
 // E401..E444, E501..E521, E601..E607.
@@ -91,9 +92,7 @@ CreditsRoll ParseCreditsRoll(std::string_view script) {
     }
     CreditsRoll roll;
     if (lines.empty()) return roll;
-    int period = 0;
-    std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), period);
-    roll.periodMs = static_cast<uint32_t>(std::clamp(period, 0, 1000));
+    roll.periodMs = static_cast<uint32_t>(ReadDecimalClamped(lines[0], 0, kCreditPeriodMaxMs));
     size_t i = 1;
     while (i < lines.size() && lines[i] != "*") ++i;
     for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] != '*'); ++i) {

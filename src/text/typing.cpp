@@ -1,4 +1,5 @@
 #include "text/typing.h"
+#include "script/arguments.h"
 #include "script/system_vars.h"
 
 #include <algorithm>
@@ -60,20 +61,6 @@ uint32_t CodeOf(std::string_view bytes) {
     return bytes.size() >= 2 ? (uint32_t{At(bytes, 0)} << 8) | At(bytes, 1) : At(bytes, 0);
 }
 
-// Decimal as the tags read it: spaces skipped, a sign allowed, stops at the first non-digit;
-// wraps like the engine's 32-bit integers. Returns the value and the bytes read.
-std::pair<int32_t, size_t> ReadNumber(std::string_view s, size_t pos) {
-    size_t i = pos;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    uint32_t v = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        v = v * 10u + static_cast<uint32_t>(s[i++] - '0');
-    if (negative) v = 0u - v;
-    return {static_cast<int32_t>(v), i - pos};
-}
-
 int64_t RowTop(TextContext& c, int row) {
     const PageLayout& l = LayoutFor(FullScreen(c));
     return l.top + int64_t{l.pitch} * row;
@@ -133,7 +120,7 @@ size_t TypeRuby(TextContext& c, std::string_view line, size_t pos) {
         page.row = 1;
     }
     size_t p = pos + 1;
-    auto [n, digits] = ReadNumber(line, p);
+    int32_t n = ReadDecimalAt(line, p).value;
     if (n != 0) {
         p += n < 10 ? 2 : 3;
     } else {
@@ -209,10 +196,10 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 SetTextSize(c);
                 break;
             case Tag::Col:
-                page.colourIndex = ReadNumber(arg, 0).first;
+                page.colourIndex = ReadDecimal(arg);
                 break;
             case Tag::Wait: {
-                if (!Skipping(c)) c.timing.WaitCountdown = ReadNumber(arg, 0).first;
+                if (!Skipping(c)) c.timing.WaitCountdown = ReadDecimal(arg);
                 const size_t close = line.find(']', argStart);
                 pos = close == std::string_view::npos ? line.size() : close + 1;
                 return TagEnd::EndStep;
@@ -232,18 +219,18 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 c.services.ClearCharacters(untilClose);
                 break;
             case Tag::Delay:
-                c.t.CharDelay = ReadNumber(arg, 0).first;
+                c.t.CharDelay = ReadDecimal(arg);
                 break;
             case Tag::Eval:
                 StartInsert(c, std::to_string(c.services.Evaluate(untilClose)));
                 break;
             case Tag::String: {
-                const int32_t n = ReadNumber(arg, 0).first;
+                const int32_t n = ReadDecimal(arg);
                 if (n >= 0 && n <= 9) StartInsert(c, c.vars.StringSlot(n));
                 break;
             }
             case Tag::Glossary: {
-                const int32_t n = ReadNumber(arg, 0).first;
+                const int32_t n = ReadDecimal(arg);
                 if (const GlossaryEntry* entry = GlossaryEntryFor(c.glossary, n)) {
                     StartInsert(c, entry->title);
                     page.colourIndex = 3;
@@ -312,7 +299,8 @@ void NewPage(TextContext& c) {
     ClearTextPage(c.t.page);
     if (FullScreen(c)) {
         c.t.WindowKind = 2;
-        Darken(c.scene, c.frame, std::clamp(S(c, sv::kFullScreenDarken), 0, kDarkestLevel) * kDarkenStep);
+        Darken(c.scene, c.frame,
+               std::clamp(S(c, sv::kFullScreenDarken), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
         PutPicture(c.frame, c.paintBox, 0, 0);
     } else if (c.modes.MessageWindowState == kWindowClosed) {
@@ -411,10 +399,11 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
             const uint8_t b = At(line, pos);
             const uint32_t w = (uint32_t{b} << 8) | At(line, pos + 1);
             if (b == '%') {
-                auto [n, digits] = ReadNumber(line, pos + 1);
+                const DecimalRead read = ReadDecimalAt(line, pos + 1);
+                int32_t n = read.value;
                 pos += 1;
                 if (n != 0) {
-                    pos += digits;
+                    pos += read.length;
                 } else {
                     n = 10;
                 }
