@@ -27,14 +27,7 @@ constexpr int kBoxHalfPitch = 25;
 constexpr int kTextLineStep = 12;
 constexpr int kTextIndent = 16;
 constexpr int kTextTop = 8;
-constexpr int kTextModeLeft = 20;
-constexpr int kTextModeCell = 14;
-constexpr int kTextModeRightPad = 48;
-constexpr int kTextModeTop = 32;
-constexpr int kTextModePitch = 38;
-constexpr int kTextModeHeight = 30;
 constexpr int kTextModeTextInset = 2;
-constexpr int kLabelPad = 32;
 constexpr int kLabelFade = 16;
 constexpr int kLabelTextX = 16;
 constexpr int kLabelTextY = 4;
@@ -48,160 +41,9 @@ constexpr int kColourText = 0;
 constexpr int kColourHighlight = 2;
 constexpr int kColourLocked = 6;
 constexpr int kColourOther = 8;
-constexpr int kCoordinateLimit = 100000;  // far beyond any screen; keeps the arithmetic small
 constexpr int kFallbackButtonPad = 64;
 
-// The text from offset to the next NUL or the end of the script.
-std::string_view TextAt(ScriptBytes script, int offset) {
-    if (offset < 0 || static_cast<size_t>(offset) >= script.size()) return {};
-    const char* begin = reinterpret_cast<const char*>(script.data()) + offset;
-    const size_t left = script.size() - static_cast<size_t>(offset);
-    size_t n = 0;
-    while (n < left && begin[n] != '\0') ++n;
-    return {begin, n};
-}
-
-int NextLine(ScriptBytes script, int offset) {
-    const std::string_view text = TextAt(script, offset);
-    return std::min(static_cast<int>(script.size()), offset + static_cast<int>(text.size()) + 1);
-}
-
-// A coordinate of a click map, saturated to a range no screen arithmetic can overflow with.
-int ParseCoordinate(std::string_view text) {
-    return ReadDecimalClamped(text, -kCoordinateLimit, kCoordinateLimit);
-}
-
-// An option line of a click map's group: its text with any "(condition)" cut out.
-struct MapOptionLine {
-    std::string text;
-    std::string_view condition;
-};
-
-MapOptionLine SplitOptionLine(std::string_view line) {
-    MapOptionLine out;
-    const size_t open = line.find('(');
-    if (open == std::string_view::npos) {
-        out.text = std::string(line);
-        return out;
-    }
-    const size_t close = line.find(')', open);
-    const size_t end = close == std::string_view::npos ? line.size() : close + 1;
-    out.condition = line.substr(open, end - open);
-    out.text = std::string(line.substr(0, open)) + std::string(line.substr(end));
-    return out;
-}
-
 }  // namespace
-
-OptionGroup ReadSelectOptions(ScriptBytes script, int position, const ConditionFn& condition,
-                              const SlotTextFn& slotText) {
-    OptionGroup group;
-    const int size = static_cast<int>(script.size());
-    auto at = [&](int k) { return script[static_cast<size_t>(k)]; };
-    int pos = std::clamp(position, 0, size);
-    bool closed = false;
-    while (static_cast<int>(group.options.size()) < kMaxOptions) {
-        const int j = FindLineStart(script, pos, '{');
-        const int end = FindLineStart(script, pos, '}');
-        if (j >= end) {
-            group.continuation = end;
-            closed = true;
-            break;
-        }
-        ChoiceOption option;
-        bool counted = false;
-        int next = j + 1;  // where the search for the next option goes on
-        int k = j + 1;
-        for (;;) {
-            if (k >= size || at(k) == 0) {
-                option.target = std::min(k + 1, size);
-                counted = true;
-                break;
-            }
-            const uint8_t b = at(k);
-            if (b == '(') {
-                if (!condition(TextAt(script, k))) {
-                    next = k + 1;
-                    break;
-                }
-                while (k < size && at(k) != 0 && at(k) != ')') ++k;
-                if (k < size && at(k) == ')') ++k;
-                continue;
-            }
-            if (b == '$') {
-                const uint8_t d = k + 1 < size ? at(k + 1) : 0;
-                option.text = slotText(d >= '0' && d <= '9' ? d - '0' : 0);
-                if (option.text.size() > kOptionTextSize) option.text.resize(kOptionTextSize);
-                option.target = std::min(k + 2, size);
-                counted = true;
-                break;
-            }
-            if (static_cast<int>(option.text.size()) >= kOptionTextSize) {
-                next = j + 1;  // a text that never ends within 64 bytes is no option
-                break;
-            }
-            option.text.push_back(static_cast<char>(b));
-            ++k;
-        }
-        if (counted) {
-            next = option.target;
-            group.options.push_back(std::move(option));
-        }
-        pos = std::max(next, pos + 1);
-        if (pos > size) pos = size;
-    }
-    if (!closed) group.continuation = FindLineStart(script, pos, '}');
-    return group;
-}
-
-void PlaceTextModeRows(std::vector<ChoiceOption>& options, int firstRow) {
-    int r = firstRow;
-    for (ChoiceOption& o : options) {
-        const int k = static_cast<int>(o.text.size());
-        o.rect = {kTextModeLeft, kTextModePitch * r + kTextModeTop,
-                  kTextModeCell * k + kTextModeRightPad,
-                  kTextModePitch * r + kTextModeTop + kTextModeHeight};
-        ++r;
-    }
-}
-
-std::vector<ChoiceOption> ReadClickMap(ScriptBytes mapScript, std::string_view name) {
-    std::vector<ChoiceOption> options;
-    if (name.empty()) return options;
-    const int size = static_cast<int>(mapScript.size());
-    int found = -1;
-    for (int p = 0; p < size && found < 0; ++p) {
-        if (mapScript[static_cast<size_t>(p)] != ':') continue;
-        const std::string_view rest = TextAt(mapScript, p + 1);
-        if (rest.size() >= name.size() && SjisEqualNoCase(rest.substr(0, name.size()), name)) {
-            found = p;
-        }
-    }
-    if (found < 0) return options;
-    int line = NextLine(mapScript, found);
-    const int count = std::clamp(ParseCoordinate(TextAt(mapScript, line)), 0, kMaxOptions);
-    line = NextLine(mapScript, line);
-    for (int i = 0; i < count && line < size; ++i, line = NextLine(mapScript, line)) {
-        const std::vector<std::string_view> parts = SplitCommas(TextAt(mapScript, line));
-        ChoiceOption o;
-        o.text = std::string(parts[0].substr(0, kOptionTextSize));
-        auto number = [&](size_t n) { return n < parts.size() ? ParseCoordinate(parts[n]) : 0; };
-        const int x1 = number(1), y1 = number(2), x2 = number(3), y2 = number(4);
-        o.rect = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-        options.push_back(std::move(o));
-    }
-    return options;
-}
-
-ChoiceRect LabelBox(const ChoiceRect& area, int textWidth) {
-    const int width = textWidth + kLabelPad;
-    ChoiceRect box;
-    box.left = area.left + (area.right - area.left - width) / 2;
-    box.right = box.left + width;
-    box.top = area.top + (area.bottom - area.top - kLabelHeight) / 2;
-    box.bottom = box.top + kLabelHeight;
-    return box;
-}
 
 void ShadeLabelStrip(Surface& strip) {
     const int w = strip.Width();
@@ -227,14 +69,6 @@ void ShadeLabelStrip(Surface& strip) {
             }
         }
     }
-}
-
-int BoxOptionAt(int left, int top, int width, int count, int x, int y) {
-    const int64_t bottom = int64_t{top} + int64_t{kOptionPitch} * count;
-    if (left < x && int64_t{x} < int64_t{left} + width && top < y && y < bottom) {
-        return (y - top) / kOptionPitch + 1;
-    }
-    return 0;
 }
 
 namespace {
@@ -524,7 +358,7 @@ void ClickmapCommand(TForm1& e, std::string_view name) {
         pos = NextLine(script, j);
         if (i >= c.options.size()) continue;
         ChoiceOption& o = c.options[i];
-        const MapOptionLine line = SplitOptionLine(TextAt(script, j + 1));
+        const MapOptionLine line = SplitOptionLine(LineAt(script, j + 1));
         if (!line.condition.empty() && !EvalCondition(line.condition, e.vars, e.rng)) continue;
         o.enabled = true;
         o.target = pos;

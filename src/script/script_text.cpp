@@ -93,6 +93,11 @@ std::string_view LineAt(ScriptBytes script, int offset) {
     return TextFrom(script, offset);
 }
 
+int NextLine(ScriptBytes script, int offset) {
+    const int length = static_cast<int>(LineAt(script, offset).size());
+    return std::min(Size(script), std::max(offset, 0) + length + 1);
+}
+
 int LineNumberAt(ScriptBytes script, int offset) {
     const auto end = script.begin() + std::clamp(offset, 0, Size(script));
     return 1 + static_cast<int>(std::count(script.begin(), end, uint8_t{0}));

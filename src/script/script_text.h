@@ -34,6 +34,9 @@ int FindByte(ScriptBytes script, int from, uint8_t b);
 // The text of the line that starts at offset, without its NUL (to the end if it has none).
 std::string_view LineAt(ScriptBytes script, int offset);
 
+// The offset of the line after the one at offset (past its NUL), at most the script size.
+int NextLine(ScriptBytes script, int offset);
+
 // The number of the line that holds offset, counting from 1.
 int LineNumberAt(ScriptBytes script, int offset);
 
