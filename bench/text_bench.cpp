@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "text/glossary_popup.h"
 #include "text/glyphs.h"
+#include "text/message_window.h"
+#include "text/quick_button_bar.h"
 #include "text/sjis.h"
 #include "text/typing.h"
 

@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "platform/headless/headless_platform.h"
+#include "text/glossary_popup.h"
+#include "text/message_window.h"
+#include "text/quick_button_bar.h"
 #include "text/sjis.h"
 #include "text/typing.h"
 

@@ -5,6 +5,9 @@
 #include "golden.h"
 #include "platform/platform.h"
 #include "resources/png_io.h"
+#include "text/glossary_popup.h"
+#include "text/message_window.h"
+#include "text/quick_button_bar.h"
 #include "text/sjis.h"
 #include "text/typing.h"
 
@@ -123,6 +126,15 @@ TEST(Typing, GlossaryWordGetsAHotSpotAndThePopupShows) {
     EXPECT_EQ(ty.glossary.shownPopup, 1);
     EXPECT_EQ(ty.paint.Row(h.y - 180)[3 * (h.x + 20)], 255);  // the card's top-left corner
     GlossaryPointerMove(ty.c, h.x + 1, h.y + 29);             // off the word
+    EXPECT_EQ(ty.glossary.shownPopup, 0);
+    EXPECT_EQ(ty.paint, before);
+    // A word near the top: the card is pulled down onto the screen, and hiding it puts the frame
+    // back over that same place.
+    ty.glossary.hotSpots[0].y = 20;
+    GlossaryPointerMove(ty.c, h.x + 1, 21);
+    ASSERT_EQ(ty.glossary.shownPopup, 1);
+    EXPECT_EQ(ty.paint.Row(0)[3 * (h.x + 20)], 255);
+    HideGlossaryPopup(ty.c);
     EXPECT_EQ(ty.glossary.shownPopup, 0);
     EXPECT_EQ(ty.paint, before);
 }

@@ -107,6 +107,15 @@ bool DrawStackedMasked(Surface& dest, int x, const Surface& sprite, int y);
 
 // Copies the rectangle (sx, sy, w, h) of source to (dx, dy) of dest, clipped to both.
 void CopyRect(const Surface& source, int sx, int sy, int w, int h, Surface& dest, int dx, int dy);
+// A whole picture onto dest with its top-left at (x, y), clipped.
+inline void PutPicture(const Surface& picture, Surface& dest, int x, int y) {
+    CopyRect(picture, 0, 0, picture.Width(), picture.Height(), dest, x, y);
+}
+// dest becomes the w x h area of source at (sx, sy), a picture of its own.
+inline void CopyOut(const Surface& source, int sx, int sy, int w, int h, Surface& dest) {
+    dest.Resize(w, h);
+    CopyRect(source, sx, sy, w, h, dest, 0, 0);
+}
 // As CopyRect, leaving out the pixels of one colour (the parts sheets' transparent colour).
 void CopyRectKeyed(const Surface& source, int sx, int sy, int w, int h, Surface& dest, int dx,
                    int dy, uint8_t keyBlue, uint8_t keyGreen, uint8_t keyRed);

@@ -4,6 +4,9 @@
 #include <string_view>
 
 #include "script/command_table.h"
+#include "text/glossary_popup.h"
+#include "text/message_window.h"
+#include "text/quick_button_bar.h"
 #include "text/typing.h"
 
 namespace tavrin {

@@ -6,6 +6,7 @@
 
 #include "extras/glossary.h"
 #include "graphics/surface.h"
+#include "script/system_vars.h"
 #include "script/variables.h"
 #include "shell/frame_loop.h"
 #include "shell/modes.h"
@@ -77,6 +78,10 @@ struct TextContext {
     TextServices& services;
     // The frame loop's pacing: WaitCountdown, AutoCountdown, HiddenText and the voice wait.
     FrameState& timing;
+
+    int32_t& S(int n) { return vars.S[static_cast<size_t>(n)]; }
+    bool FullScreen() const { return vars.S[sv::kFullScreenText] != 0; }
+    bool Skipping() const { return modes.SkipState != kSkipOff; }
 };
 
 enum class TypingOutcome {
@@ -93,35 +98,4 @@ void NewPage(TextContext& c);
 void SetTextSize(TextContext& c);
 void RedrawPage(TextContext& c);
 void DrawCharToScreen(TextContext& c, int x, int y);
-// "mode " n: switches between the message window and the full-screen layer.
-void ModeCommand(TextContext& c, int32_t n);
-
-// Message window pictures.
-void BuildWindowPlate(TextContext& c);
-void BuildWindowSurface(TextContext& c);
-void ComposeWindow(TextContext& c);
-// WindowSurface onto the frame at (0, 420), the quick buttons, then the page's text: the window
-// put back over a frame the picture layer has just composed.
-void DrawWindowOntoFrame(TextContext& c);
-void OpenWindow(TextContext& c);
-void CloseWindow(TextContext& c);
-void TwSetCommand(TextContext& c, int32_t n);
-void ComposeClickMark(TextContext& c);
-void DrawClickWaitFrame(TextContext& c, int frame);
-void HideWindow(TextContext& c);
-void RestoreHiddenWindow(TextContext& c);
-
-// Quick buttons: target 0 the frame, 1 the frame, the paint box and the window, 2 the window.
-void DrawQuickButtons(TextContext& c, int target);
-void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlocksSkip,
-                      bool replaying);
-// What a press asks of the engine beyond the button states.
-enum class QuickAction { None, Handled, QuickSave, QuickLoad, OpenBacklog, HideWindow };
-QuickAction QuickButtonPress(TextContext& c, bool duringChoice);
-
-// Glossary pop-up and date.
-void GlossaryPointerMove(TextContext& c, int x, int y);
-void HideGlossaryPopup(TextContext& c);
-void ShowDate(TextContext& c);
-
 }  // namespace tavrin

@@ -1,0 +1,170 @@
+#include "text/message_window.h"
+
+#include <algorithm>
+
+#include "graphics/pixel_ops.h"
+#include "text/quick_button_bar.h"
+
+namespace tavrin {
+namespace {
+
+// The V variable that holds the in-story date.
+constexpr int kDateV = 100;
+
+constexpr int kModeTransition = 6;
+constexpr int kFadeStepMs = 10;
+constexpr int kFadeLevelPerStep = 8;
+constexpr int kFadeEndLevel = 256;  // the scene alone
+
+}  // namespace
+
+void ModeCommand(TextContext& c, int32_t n) {
+    if (n == c.S(sv::kFullScreenText)) return;
+    ClearTextPage(c.t.page);
+    if (c.S(sv::kFullScreenText) == 0) {
+        BuildWindowSurface(c);
+        c.S(sv::kFullScreenText) = 1;
+        c.t.WindowKind = 2;
+    } else {
+        c.S(sv::kFullScreenScroll) = 0;
+        c.S(sv::kFullScreenText) = 0;
+        c.t.WindowKind = 1;
+    }
+    c.services.RecomposeAndShow(kModeTransition);
+}
+
+void BuildWindowPlate(TextContext& c) {
+    const SettingsMirror& s = c.settings;
+    BuildWindowPlate(c.t.window.WindowPlate, s.TXBG_R, s.TXBG_G, s.TXBG_B, s.TXBG_A);
+    c.t.window.cacheValid = false;
+}
+
+void BuildWindowSurface(TextContext& c) {
+    WindowPictures& w = c.t.window;
+    if (c.FullScreen()) {
+        CopyOut(c.frame, kQuickStripX, kQuickStripY, kQuickStripWidth, kQuickStripHeight,
+                c.t.quick.QuickButtonBackground);
+        return;
+    }
+    if (w.cacheValid) {
+        w.WindowSurface = w.WindowCache;
+        DrawQuickButtons(c, 2);
+        return;
+    }
+    BlendWindowOverScene(c.scene, w.WindowPlate, w.WindowSurface);
+    CopyOut(w.WindowSurface, kQuickStripX, kQuickStripWindowY, kQuickStripWidth, kQuickStripHeight,
+            c.t.quick.QuickButtonBackground);
+    w.WindowCache = w.WindowSurface;
+    DrawQuickButtons(c, 2);
+    w.cacheValid = true;
+}
+
+void ComposeWindow(TextContext& c) {
+    if (c.modes.MessageWindowState == kWindowOpen && !c.FullScreen()) {
+        // The window is built when the scene changes; a page typed before any scene was shown
+        // still needs one.
+        if (!c.t.window.cacheValid) BuildWindowSurface(c);
+        PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
+        DrawQuickButtons(c, 0);
+        RedrawPage(c);
+    } else if (c.FullScreen()) {
+        DrawQuickButtons(c, 0);
+    }
+    if (c.modes.ScreenMode == kScreenPlay && c.vars.V[kDateV] != 0 && !c.FullScreen() &&
+        c.timing.HiddenText == 0) {
+        ShowDate(c);
+    }
+}
+
+void DrawWindowOntoFrame(TextContext& c) {
+    PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
+    DrawQuickButtons(c, 0);
+    RedrawPage(c);
+}
+
+void OpenWindow(TextContext& c) {
+    if (c.modes.MessageWindowState != kWindowClosed) return;
+    c.modes.MessageWindowState = kWindowOpen;
+    ComposeWindow(c);
+}
+
+void CloseWindow(TextContext& c) {
+    TextPage& page = c.t.page;
+    page.largeText = false;
+    page.colourIndex = 0;
+    page.column = 0;
+    page.row = 0;
+    c.t.WindowKind = 0;
+    if (c.modes.MessageWindowState == kWindowClosed) return;
+    if (!c.Skipping()) {
+        c.modes.ModalBusy = true;
+        c.modes.EffectRunning = true;
+        c.modes.AbortRequest = kAbortNone;
+        int level = 0;
+        Surface shown(c.frame.Width(), c.frame.Height());
+        // A late step counts the periods that passed and goes on at once, where FrameClock would
+        // wait for the next period's boundary.
+        uint32_t base = c.services.Now();
+        while (level < kFadeEndLevel) {
+            BlendFramesInto(c.scene, c.frame, level, shown);
+            PutPicture(shown, c.paintBox, 0, 0);
+            c.services.Refresh();
+            if (c.modes.AbortRequest != kAbortNone || c.services.AbortRequested()) break;
+            c.services.WaitUntil(base + kFadeStepMs);
+            const uint32_t periods = std::max<uint32_t>(1, (c.services.Now() - base) / kFadeStepMs);
+            base += periods * kFadeStepMs;
+            level += kFadeLevelPerStep * static_cast<int>(std::min<uint32_t>(
+                                             periods, kFadeEndLevel / kFadeLevelPerStep));
+        }
+        c.modes.ModalBusy = false;
+        c.modes.EffectRunning = false;
+    }
+    PutPicture(c.scene, c.paintBox, 0, 0);
+    PutPicture(c.scene, c.frame, 0, 0);
+    c.services.Refresh();
+    c.modes.MessageWindowState = kWindowClosed;
+    page.pageBlank = true;
+}
+
+void TwSetCommand(TextContext& c, int32_t n) {
+    c.modes.MessageWindowState = n != 0 ? kWindowOpen : kWindowClosed;
+}
+
+void ComposeClickMark(TextContext& c) {
+    ComposeClickWaitFrames(c.frame, c.t.window.clickMark, c.FullScreen(),
+                           c.t.window.ClickWaitFrames);
+    c.t.window.framesComposed = !c.t.window.clickMark.Empty();
+}
+
+void DrawClickWaitFrame(TextContext& c, int frame) {
+    if (c.timing.HiddenText != 0 || !c.t.window.framesComposed) return;
+    const bool full = c.FullScreen();
+    const int x = full ? kFullScreenClickMarkX : kClickMarkX;
+    const int y = full ? kFullScreenClickMarkY : kClickMarkY;
+    const int f = ((frame % kClickMarkFrames) + kClickMarkFrames) % kClickMarkFrames;
+    Surface one;
+    CopyOut(c.t.window.ClickWaitFrames, kClickMarkWidth * f, 0, kClickMarkWidth, kClickMarkHeight,
+            one);
+    PutPicture(one, c.paintBox, x, y);
+}
+
+void HideWindow(TextContext& c) {
+    // The frame, not the paint box: a glossary pop-up or a hover highlight on the paint box
+    // must not come back with the window.
+    c.t.hiddenWindowCopy = c.frame;
+    PutPicture(c.scene, c.paintBox, 0, 0);
+    c.modes.ScreenMode = kScreenWindowHidden;
+}
+
+void RestoreHiddenWindow(TextContext& c) {
+    if (!c.t.hiddenWindowCopy.Empty()) PutPicture(c.t.hiddenWindowCopy, c.paintBox, 0, 0);
+    c.t.hiddenWindowCopy.Clear();
+    c.modes.ScreenMode = kScreenPlay;
+}
+
+void ShowDate(TextContext& c) {
+    if (c.S(sv::kDateShown) == 0 || c.vars.V[kDateV] == 0) return;
+    DrawTextLine(c.t.glyphs, DateText(c.vars.V[kDateV]), 12, 0, c.frame, 12);
+}
+
+}  // namespace tavrin
