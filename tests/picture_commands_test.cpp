@@ -12,6 +12,13 @@
 namespace tavrin::testing {
 namespace {
 
+// A command call as the interpreter makes it for a line whose argument is argument.
+CommandCall WithArgument(std::string_view argument) {
+    CommandCall call;
+    call.argument = argument;
+    return call;
+}
+
 Surface Solid(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
     Surface s(w, h);
     s.Fill(b, g, r);
@@ -83,7 +90,7 @@ TEST_F(PictureCommands, SolidBackgroundsAndLayerBits) {
 
     // grb loads without showing; gra of a background clears the characters.
     const Surface before = E().platform.PaintBox();
-    GrbCommand(E(), "Aroom");
+    CommandGrb(E(), WithArgument("Aroom"));
     EXPECT_EQ(S(23), kLayerLeft | kLayerRight);
     EXPECT_EQ(E().platform.PaintBox(), before);
     GraCommand(E(), "Aroom");
@@ -95,7 +102,7 @@ TEST_F(PictureCommands, DrawOrderAndClearing) {
     E().vars.S[20] = 400;
     E().vars.S[21] = 400;
     GraCommand(E(), "Aroom");
-    GrbCommand(E(), "Bred L");
+    CommandGrb(E(), WithArgument("Bred L"));
     GraCommand(E(), "Bblue R");
     EXPECT_EQ(At(E(), 400, 10), (std::array<int, 3>{200, 0, 0}));  // right on top
     E().vars.S[24] = 1;
@@ -104,7 +111,7 @@ TEST_F(PictureCommands, DrawOrderAndClearing) {
 
     ClrbCommand(E(), "3L");
     EXPECT_EQ(S(23), kLayerRight);
-    GrbCommand(E(), "Bred L");
+    CommandGrb(E(), WithArgument("Bred L"));
     ClrbCommand(E(), "3");
     EXPECT_EQ(S(23), 0);
     EXPECT_EQ(E().surfaces.PictureNameSlots[kSlotLeft], "");
@@ -122,11 +129,11 @@ TEST_F(PictureCommands, OversizedAndMisplacedPicturesAreClipped) {
     E().vars.S[21] = 2000000000;
     GraCommand(E(), "Btall L");
     GraCommand(E(), "Btall R");
-    PartsloadCommand(E(), "sys_parts");
-    PtsetCommand(E(), "-100,-100,5000,5000,-30,590");
-    DirectCommand(E(), "sys_parts,0,790,-20");
+    CommandPartsload(E(), WithArgument("sys_parts"));
+    CommandPtset(E(), WithArgument("-100,-100,5000,5000,-30,590"));
+    CommandDirect(E(), WithArgument("sys_parts,0,790,-20"));
     const uint32_t before = E().platform.TickCount();
-    DirectCommand(E(), "sys_parts,250,0,0");
+    CommandDirect(E(), WithArgument("sys_parts,250,0,0"));
     EXPECT_EQ(E().platform.TickCount() - before, 250u);
     EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{255, 255, 0}));
 }
@@ -150,7 +157,7 @@ TEST_F(PictureCommands, CharacterCentresTakeAnyValueOfTheirVariables) {
 TEST_F(PictureCommands, ScrollMovesOnePixelPerPeriod) {
     GraCommand(E(), "Aroom");
     const uint32_t start = E().platform.TickCount();
-    ScrollCommand(E(), "Along,0,10,0");
+    CommandScroll(E(), WithArgument("Along,0,10,0"));
     EXPECT_EQ(E().platform.TickCount() - start, 6000u);
     const Surface along = testpics::DrawnBackground(800, 1200);
     EXPECT_EQ(0, std::memcmp(E().platform.PaintBox().Row(0), along.Row(0), 2400));
@@ -158,7 +165,7 @@ TEST_F(PictureCommands, ScrollMovesOnePixelPerPeriod) {
     EXPECT_FALSE(E().modes.EffectRunning);
 
     // A picture smaller than the screen does not move and shows in the corner.
-    ScrollCommand(E(), "Asmall,1,10,0");
+    CommandScroll(E(), WithArgument("Asmall,1,10,0"));
     EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{1, 2, 3}));
     EXPECT_EQ(At(E(), 500, 500), (std::array<int, 3>{0, 0, 0}));
 }
@@ -187,7 +194,7 @@ TEST_F(PictureCommands, TheToolBarIsLockedWhileAPictureScrolls) {
     press.kind = InputEvent::Kind::Toolbar;
     press.name = "SpeedButton1";
     game_.Platform().SetInput({press});
-    ScrollCommand(E(), "Along,0,10,0");
+    CommandScroll(E(), WithArgument("Along,0,10,0"));
     EXPECT_EQ(E().vars.S[26], 3);
     EXPECT_FALSE(E().system.ToolbarLock);
     EXPECT_TRUE(game_.Platform().Toolbar().enabled);
@@ -198,7 +205,7 @@ TEST_F(PictureCommands, ScrollEndsAtAClick) {
     click.time = 1000;
     click.kind = InputEvent::Kind::Click;
     game_.Platform().SetInput({click});
-    ScrollCommand(E(), "Along,2,10,0");
+    CommandScroll(E(), WithArgument("Along,2,10,0"));
     EXPECT_LT(E().platform.TickCount(), 1100u);
     const Surface along = testpics::DrawnBackground(800, 1200);
     EXPECT_EQ(0, std::memcmp(E().platform.PaintBox().Row(0), along.Row(600), 2400));

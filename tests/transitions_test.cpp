@@ -13,6 +13,13 @@
 namespace tavrin::testing {
 namespace {
 
+// A command call as the interpreter makes it for a line whose argument is argument.
+CommandCall WithArgument(std::string_view argument) {
+    CommandCall call;
+    call.argument = argument;
+    return call;
+}
+
 uint64_t Hash(const Surface& s) {
     uint64_t h = 1469598103934665603ull;
     for (int y = 0; y < s.Height(); ++y)
@@ -154,7 +161,7 @@ TEST_F(Transitions, NamedEffectSequences) {
     EXPECT_TRUE(steps.empty());  // nothing loaded yet
     const Point home = E().platform.WindowPosition();
     const uint32_t start = E().platform.TickCount();
-    EffectCommand(E(), "flash");
+    CommandEffect(E(), WithArgument("flash"));
     // F: 30 + 40 + 30, N: 20 + 20, S: two jolts of 10.
     EXPECT_EQ(E().platform.TickCount() - start, 160u);
     EXPECT_EQ(E().platform.PaintBox(), E().surfaces.FrameSurface);
@@ -169,12 +176,12 @@ TEST_F(Transitions, NamedEffectSequences) {
     EXPECT_EQ(parsed[6].dy, 3);
 
     const uint32_t before = E().platform.TickCount();
-    EffectCommand(E(), "nosuch");
+    CommandEffect(E(), WithArgument("nosuch"));
     EXPECT_EQ(E().platform.TickCount(), before);
 }
 
 TEST_F(Transitions, IrisAndSpecialEffects) {
-    IrisCommand(E());
+    CommandIris(E(), CommandCall{});
     EXPECT_EQ(E().platform.PaintBox(), Surface(800, 600));
     EXPECT_EQ(E().surfaces.FrameSurface, Surface(800, 600));
 

@@ -152,10 +152,11 @@ std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view
     return steps;
 }
 
-void EffectCommand(TForm1& e, std::string_view name) {
-    if (!LoadScript(e, "effect", ScriptTarget::Aux)) return;
+CommandResult CommandEffect(TForm1& e, const CommandCall& call) {
+    const std::string_view name = call.argument;
+    if (!LoadScript(e, "effect", ScriptTarget::Aux)) return CommandResult::EndStep;
     const std::vector<EffectStep> steps = ParseEffectSequence(e.script.Aux(), TrimBlanks(name));
-    if (steps.empty()) return;
+    if (steps.empty()) return CommandResult::EndStep;
     Surfaces& s = e.surfaces;
     Surface& screen = e.platform.PaintBox();
     const Point home = e.platform.WindowPosition();
@@ -201,9 +202,10 @@ void EffectCommand(TForm1& e, std::string_view name) {
     CopySurface(s.FrameSurface, screen);
     e.platform.Refresh();
     e.platform.MoveWindow(home);
+    return CommandResult::EndStep;
 }
 
-void IrisCommand(TForm1& e) {
+CommandResult CommandIris(TForm1& e, const CommandCall&) {
     Surface& screen = e.platform.PaintBox();
     e.clock.Reset();
     for (int radius = 500; radius > 0;) {
@@ -233,6 +235,7 @@ void IrisCommand(TForm1& e) {
     e.surfaces.FrameSurface.Fill(0, 0, 0);
     CopySurface(e.surfaces.FrameSurface, screen);
     e.platform.Refresh();
+    return CommandResult::Continue;
 }
 
 void SepiaFade(TForm1& e) {
@@ -310,15 +313,6 @@ constexpr std::array<SpecialEffect, 7> SpecialEffects = {
 };
 
 }  // namespace
-
-CommandResult CommandIris(TForm1& e, const CommandCall&) {
-    IrisCommand(e);
-    return CommandResult::Continue;
-}
-CommandResult CommandEffect(TForm1& e, const CommandCall& call) {
-    EffectCommand(e, call.argument);
-    return CommandResult::EndStep;
-}
 
 CommandResult CommandShake(TForm1& e, const CommandCall& call) {
     const std::string_view line = call.line;

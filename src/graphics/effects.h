@@ -12,10 +12,6 @@ namespace tavrin {
 
 struct TForm1;
 
-// "iris": closes the screen to black.
-void IrisCommand(TForm1& e);
-// "effect": plays a named sequence of the side script "effect".
-void EffectCommand(TForm1& e, std::string_view name);
 // "special " kinds 2, 3 and 4 (banded darkening and the sepia fade); false for other kinds.
 bool SpecialPictureEffect(TForm1& e, std::string_view argument);
 void SepiaFade(TForm1& e);
@@ -34,7 +30,9 @@ inline constexpr size_t kMaxEffectSteps = 200;
 std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view name);
 
 // The CommandTable entries of the effects.
+// "iris": closes the screen to black.
 CommandResult CommandIris(TForm1& e, const CommandCall& call);
+// "effect": plays a named sequence of the side script "effect".
 CommandResult CommandEffect(TForm1& e, const CommandCall& call);
 CommandResult CommandShake(TForm1& e, const CommandCall& call);
 CommandResult CommandSpecial(TForm1& e, const CommandCall& call);

@@ -332,8 +332,9 @@ int SignedNumber(std::string_view text) {
 void GraCommand(TForm1& e, std::string_view argument) {
     PictureCommand(e, argument, true);
 }
-void GrbCommand(TForm1& e, std::string_view argument) {
-    PictureCommand(e, argument, false);
+CommandResult CommandGrb(TForm1& e, const CommandCall& call) {
+    PictureCommand(e, call.argument, false);
+    return CommandResult::Continue;
 }
 
 void ClrbCommand(TForm1& e, std::string_view argument) {
@@ -361,20 +362,23 @@ void ClrbCommand(TForm1& e, std::string_view argument) {
     UpdateScreen(e, ReadDecimalClamped(arg, 0, kTransitionNumberLimit));
 }
 
-void UpdateCommand(TForm1& e) {
+CommandResult CommandUpdate(TForm1& e, const CommandCall&) {
     ComposeFrame(e);
     CopySurface(e.surfaces.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
+    return CommandResult::Continue;
 }
 
-void FixCommand(TForm1& e) {
+CommandResult CommandFix(TForm1& e, const CommandCall&) {
     Surfaces& s = e.surfaces;
     CopySurface(e.platform.PaintBox(), s.SceneSurface);
     S(e, sv::kCharacterLayers) = 0;
     CopySurface(s.SceneSurface, s.FrameSurface);
+    return CommandResult::Continue;
 }
 
-void PartsloadCommand(TForm1& e, std::string_view argument) {
+CommandResult CommandPartsload(TForm1& e, const CommandCall& call) {
+    const std::string_view argument = call.argument;
     const auto fields = SplitCommas(argument);
     const std::string first(TrimBlanks(fields[0]));
     if (!first.empty()) LoadPicture(e, first, e.surfaces.PartsSheet);
@@ -392,9 +396,11 @@ void PartsloadCommand(TForm1& e, std::string_view argument) {
         }
         S(e, sv::kSecondPartsSheet) = 1;
     }
+    return CommandResult::Continue;
 }
 
-void PtsetCommand(TForm1& e, std::string_view argument) {
+CommandResult CommandPtset(TForm1& e, const CommandCall& call) {
+    const std::string_view argument = call.argument;
     std::string text(argument);
     for (char& c : text) c = c == '\t' ? ' ' : c;
     text = SjisUpper(text);
@@ -406,9 +412,11 @@ void PtsetCommand(TForm1& e, std::string_view argument) {
     CopyRectKeyed(e.surfaces.PartsSheet, v[0], v[1], v[2] - v[0], v[3] - v[1],
                   e.platform.PaintBox(), v[4], v[5], 255, 255, 0);
     e.platform.Refresh();
+    return CommandResult::Continue;
 }
 
-void DirectCommand(TForm1& e, std::string_view argument) {
+CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
+    const std::string_view argument = call.argument;
     const uint32_t start = e.platform.TickCount();
     const auto fields = SplitCommas(argument);
     const std::string name(TrimBlanks(fields[0]).substr(0, 32));
@@ -431,6 +439,7 @@ void DirectCommand(TForm1& e, std::string_view argument) {
         e.platform.Sleep(std::min(kSlice, static_cast<uint32_t>(wait) - elapsed));
     }
     e.modes.ModalBusy = wasBusy;
+    return CommandResult::Continue;
 }
 
 ScrollPlan PlanScroll(int direction, int width, int height) {
@@ -456,7 +465,8 @@ ScrollPlan PlanScroll(int direction, int width, int height) {
     return p;
 }
 
-void ScrollCommand(TForm1& e, std::string_view argument) {
+CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
+    const std::string_view argument = call.argument;
     // The name ends at the first comma; each number is read after the next comma, or from the
     // same text again when a comma is missing.
     const size_t nameEnd = argument.find(',');
@@ -473,7 +483,7 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
     const int transition = numbers[2];
 
     Surface picture;
-    if (name.empty() || !LoadPicture(e, name, picture)) return;
+    if (name.empty() || !LoadPicture(e, name, picture)) return CommandResult::EndStep;
     Surfaces& s = e.surfaces;
     Modes& m = e.modes;
     const ScrollPlan plan = PlanScroll(direction, picture.Width(), picture.Height());
@@ -513,6 +523,7 @@ void ScrollCommand(TForm1& e, std::string_view argument) {
     m.ScreenMode = kScreenPlay;
     e.system.ToolbarLock = false;
     RefreshToolbar(e);
+    return CommandResult::EndStep;
 }
 
 // The commands of the picture layers.
@@ -520,36 +531,8 @@ CommandResult CommandGra(TForm1& e, const CommandCall& call) {
     GraCommand(e, call.argument);
     return CommandResult::Continue;
 }
-CommandResult CommandGrb(TForm1& e, const CommandCall& call) {
-    GrbCommand(e, call.argument);
-    return CommandResult::Continue;
-}
 CommandResult CommandClrb(TForm1& e, const CommandCall& call) {
     ClrbCommand(e, call.argument);
     return CommandResult::Continue;
-}
-CommandResult CommandPtset(TForm1& e, const CommandCall& call) {
-    PtsetCommand(e, call.argument);
-    return CommandResult::Continue;
-}
-CommandResult CommandPartsload(TForm1& e, const CommandCall& call) {
-    PartsloadCommand(e, call.argument);
-    return CommandResult::Continue;
-}
-CommandResult CommandFix(TForm1& e, const CommandCall&) {
-    FixCommand(e);
-    return CommandResult::Continue;
-}
-CommandResult CommandUpdate(TForm1& e, const CommandCall&) {
-    UpdateCommand(e);
-    return CommandResult::Continue;
-}
-CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
-    DirectCommand(e, call.argument);
-    return CommandResult::Continue;
-}
-CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
-    ScrollCommand(e, call.argument);
-    return CommandResult::EndStep;
 }
 }  // namespace tavrin

@@ -71,18 +71,12 @@ void PaintScreen(TForm1& e);
 // Reloads the layers from PictureNameSlots (after loading a game, leaving fast skip, ...).
 void RestorePictures(TForm1& e);
 
-// Script commands; argument = the text after the keyword.
+// "gra" and "clrb" with the text after the keyword: the text's "[gra]" and "[clrb]" tags run
+// them too.
 void GraCommand(TForm1& e, std::string_view argument);
-void GrbCommand(TForm1& e, std::string_view argument);
 void ClrbCommand(TForm1& e, std::string_view argument);
-void UpdateCommand(TForm1& e);
-void FixCommand(TForm1& e);
-void PartsloadCommand(TForm1& e, std::string_view argument);
-void PtsetCommand(TForm1& e, std::string_view argument);
-void DirectCommand(TForm1& e, std::string_view argument);
-void ScrollCommand(TForm1& e, std::string_view argument);
 
-// Their CommandTable entries.
+// The CommandTable entries of the picture commands (the text after the keyword is call.argument).
 CommandResult CommandGra(TForm1& e, const CommandCall& call);
 CommandResult CommandGrb(TForm1& e, const CommandCall& call);
 CommandResult CommandClrb(TForm1& e, const CommandCall& call);
