@@ -18,6 +18,7 @@
 
 #include "app/single_instance.h"
 #include "resources/file_io.h"
+#include "screens/save_format.h"
 #include "test_game.h"
 #include "text/sjis.h"
 
@@ -257,7 +258,7 @@ struct RunningGame {
 
     RunningGame() {
         fs::create_directories(game.ConfigDir());
-        game.Script("main", "*string 0 佐藤\n:loop\n*sleep 300\n*go loop\n");
+        game.Script("main", "!E005=1\n*string 0 佐藤\n:loop\n*sleep 300\n*go loop\n");
         game.Write();
         ready = game.ConfigDir() / "ready.json";
         finalState = game.ConfigDir() / "final.json";
@@ -293,6 +294,13 @@ TEST_P(EndSignals, EndAHeadlessGameCleanlyWithoutTheCloseQuestion) {
     EXPECT_NE(FileText(run.finalState).find("\"V\""), std::string::npos);
     EXPECT_NE(FileText(run.game.ConfigDir() / "settings.ini").find("PlayerName=佐藤"),
               std::string::npos);
+    // The system data were synchronised: the flag the script set is in save0.dat.
+    Variables expected;
+    SetBit(expected.E, 5);
+    const std::string data = FileText(run.game.GameDir() / "save0.dat");
+    EXPECT_EQ(
+        ParseSystemData(ByteSpan(reinterpret_cast<const uint8_t*>(data.data()), data.size())).E,
+        SystemDataOf(expected).E);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
