@@ -112,7 +112,7 @@ int RunCheck(const CommandLine& cl) {
     return findings.empty() ? 0 : 1;
 }
 
-int RunWindowed(const CommandLine& cl, const Paths& paths) {
+int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
     if (!AcquireSingleInstanceLock(paths.gameDir)) {
         std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
         return 1;
