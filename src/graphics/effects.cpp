@@ -103,7 +103,8 @@ void Jolt(TForm1& e, std::string_view) {
 
 std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view name) {
     std::vector<EffectStep> steps;
-    const std::string wanted = ":" + SjisUpper(name);
+    std::string wanted = ":";
+    wanted += SjisUpper(name);
     int at = 0;
     const int size = static_cast<int>(script.size());
     bool found = false;

@@ -49,7 +49,8 @@ void StopAtStart(TForm1& e, std::string_view headlineUtf8, std::string_view capt
         std::string sentence = detail;
         if (sentence[0] >= 'a' && sentence[0] <= 'z')
             sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
-        text += "\n" + SjisOrQuestionMarks(sentence);
+        text += '\n';
+        text += SjisOrQuestionMarks(sentence);
     }
     e.platform.MessageBox(text, Sjis(captionUtf8), MessageBoxKind::Ok, MessageBoxIcon::Stop);
     e.modes.QuitAtStart = true;

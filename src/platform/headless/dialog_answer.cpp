@@ -25,7 +25,10 @@ struct Setting {
 
 std::string Prepare(Dialog& dialog, std::string_view item, Setting& out) {
     const size_t eq = item.find('=');
-    if (eq == std::string_view::npos) return "\"" + std::string(item) + "\" is not FIELD=VALUE";
+    if (eq == std::string_view::npos) {
+        std::string message = "\"";
+        return message.append(item).append("\" is not FIELD=VALUE");
+    }
     const std::string_view field = item.substr(0, eq);
     const std::string_view value = item.substr(eq + 1);
     DialogControl* c = dialog.Find(field);

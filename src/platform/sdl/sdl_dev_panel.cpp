@@ -37,7 +37,8 @@ void DrawTable(DevPanelState& d) {
     // The header: the view's tag, then each column's offset over its cells.
     draw->AddText({origin.x, origin.y}, kTableText, lines[0].substr(0, 3).c_str());
     for (int c = 0; c < kVariableColumns; ++c) {
-        const std::string offset = "+" + std::to_string(c);
+        std::string offset = "+";
+        offset += std::to_string(c);
         draw->AddText({origin.x + kTableFirstCellX + kTableCellPitch * c + 24, origin.y},
                       kTableText, offset.c_str());
     }
