@@ -20,6 +20,11 @@ int32_t& S(TForm1& e, int i) {
     return e.vars.S[static_cast<size_t>(i)];
 }
 
+// The numbers of the picture commands (transition numbers, positions, periods) saturate far
+// beyond any screen or any wait a script means.
+constexpr int32_t kTransitionNumberLimit = 1000000;
+constexpr int32_t kPictureNumberLimit = 100000000;
+
 // Mirrors a picture left to right in place.
 void MirrorPicture(Surface& s) {
     for (int y = 0; y < s.Height(); ++y) {
@@ -59,12 +64,10 @@ GraArguments ParseGraArguments(std::string_view argument) {
         const char c = argument[i];
         if (c == ']') break;
         if (c >= '0' && c <= '9') {
-            int n = 0;
-            while (i < end && argument[i] >= '0' && argument[i] <= '9') {
-                n = std::min(n * 10 + (argument[i] - '0'), 1000000);
-                ++i;
-            }
-            a.transition = n;
+            const DecimalRead read =
+                ReadDecimalClampedAt(argument.substr(0, end), i, 0, kTransitionNumberLimit);
+            a.transition = read.value;
+            i += read.length;
             continue;
         }
         const char up = static_cast<char>(c & ~0x20);
@@ -317,11 +320,6 @@ void PictureCommand(TForm1& e, std::string_view argument, bool update) {
     if (S(e, sv::kCharacterClosesWindow) != 0) S(e, sv::kCharacterClosesWindow) = 2;
     UpdateScreen(e, a.transition);
 }
-
-// The numbers of the picture commands (transition numbers, positions, periods) saturate far
-// beyond any screen or any wait a script means.
-constexpr int32_t kTransitionNumberLimit = 1000000;
-constexpr int32_t kPictureNumberLimit = 100000000;
 
 int SignedNumber(std::string_view text) {
     return ReadDecimalClamped(text, -kPictureNumberLimit, kPictureNumberLimit);
