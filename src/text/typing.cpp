@@ -262,8 +262,8 @@ void StartSpeakerLine(TextContext& c, std::string_view line) {
     c.t.speakerLine = true;
 }
 
-// The wait lines: "\\" a new page after the click (the page goes into the history), "=" the same
-// page, "~" a new page keeping the voice, "+" a new page without the mark.
+// The wait lines: a backslash waits for a new page (the page goes into the history), "=" for the
+// same page, "~" a new page keeping the voice, "+" a new page without the mark.
 void WaitLine(TextContext& c, uint8_t kind) {
     TextState& t = c.t;
     if (kind == '=') {
