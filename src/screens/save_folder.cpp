@@ -243,6 +243,16 @@ bool SaveFolder::WriteSystemData(const SystemData& data) {
     return WriteFileAtomic(RootFile(kSystemDataName), SerialiseSystemData(data));
 }
 
+std::optional<RecollectionSlots> SaveFolder::ReadRecollectionSlots() const {
+    const std::optional<fs::path> path = FindFileNoCase(root_, kRecollectionName);
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (fs::file_size(*path, ec) != kRecollectionFileSize || ec) return std::nullopt;
+    const std::optional<Bytes> bytes = ReadFileRange(*path, 0, kRecollectionFileSize);
+    if (!bytes) return std::nullopt;
+    return ParseRecollectionSlots(*bytes);
+}
+
 bool SaveFolder::WriteRecollectionSlots(const RecollectionSlots& slots) {
     std::error_code ec;
     fs::create_directories(root_, ec);

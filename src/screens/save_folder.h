@@ -80,6 +80,8 @@ class SaveFolder {
     std::optional<SystemData> ReadSystemData() const;
     bool WriteSystemData(const SystemData& data);
     bool WriteRecollectionSlots(const RecollectionSlots& slots);
+    // The play lists as kaiso.dat holds them; nothing when there is no file of the right size.
+    std::optional<RecollectionSlots> ReadRecollectionSlots() const;
 
     static constexpr char kSlotFolderName[] = "save";
     static constexpr char kSystemDataName[] = "save0.dat";

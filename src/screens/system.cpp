@@ -167,7 +167,7 @@ void MenuItemClick(TForm1& e, std::string_view name) {
         NextRecollectionScene(e);
     } else if (name == "N2") {
         StopReplaySounds(e);
-        EndReplay(e);
+        QuitReplay(e);
     } else if (name == "NCopy") {
         if (m.ScreenMode == kScreenPlay && !m.BacklogOpen) CopyPageText(e);
     }
@@ -374,6 +374,9 @@ void ReturnToTitle(TForm1& e) {
     if (m.ChoiceMode == kChoiceTree) CloseSelectionTree(e);
     SetVisible(e, "N1", false);
     SetVisible(e, "N2", false);
+    // A replay left for the title has nothing to come back to.
+    e.interp.ReplayFlag = false;
+    e.recollection.playing = false;
     m.PendingAction = 0;
     if (m.ChoiceMode == kChoiceWindow) RemoveChoiceDisplay(e);
     ClearChoice(e);

@@ -196,6 +196,16 @@ void PlayDecideSound(TForm1& e) {
     }
 }
 
+void RecordPick(TForm1& e, int h) {
+    auto& S = e.vars.S;
+    if (S[sv::kNavigation] != 1) return;
+    if (S[sv::kNavigationCount] >= 0 && S[sv::kNavigationCount] < kNavigationRecordSize) {
+        e.choice.record[static_cast<size_t>(S[sv::kNavigationCount])] = static_cast<uint8_t>(h);
+    }
+    S[sv::kNavigationCount] =
+        static_cast<int32_t>(static_cast<uint32_t>(S[sv::kNavigationCount]) + 1u);
+}
+
 bool Pickable(const TForm1& e, int h) {
     const ChoiceState& c = e.choice;
     const int n = static_cast<int>(c.options.size());
@@ -220,13 +230,7 @@ void Decide(TForm1& e, bool replay) {
     PlayDecideSound(e);
     auto& S = e.vars.S;
     // A replayed pick is already in the record.
-    if (S[sv::kNavigation] == 1 && !replay) {
-        if (S[sv::kNavigationCount] >= 0 && S[sv::kNavigationCount] < kNavigationRecordSize) {
-            c.record[static_cast<size_t>(S[sv::kNavigationCount])] = static_cast<uint8_t>(h);
-        }
-        S[sv::kNavigationCount] =
-            static_cast<int32_t>(static_cast<uint32_t>(S[sv::kNavigationCount]) + 1u);
-    }
+    if (!replay) RecordPick(e, h);
     const ChoiceOption picked = c.options[static_cast<size_t>(h - 1)];
     switch (m.ChoiceMode) {
         case kChoiceWindow:
@@ -482,6 +486,9 @@ void ClickmapHover(TForm1& e, int x, int y) {
 
 void ChoiceDecide(TForm1& e, MouseButton button) {
     if (e.modes.ChoiceMode == kChoiceTree) {
+        // The tree's pick goes through the steps of every choice before the tree acts on it.
+        PlayDecideSound(e);
+        RecordPick(e, e.choice.hover);
         SelectionTreeDecide(e, button);
         return;
     }

@@ -1,6 +1,9 @@
 #include "script/command_table.h"
 
 #include "extras/ending_roll.h"
+#include "extras/recollection.h"
+#include "extras/selection_tree.h"
+#include "extras/viewer.h"
 #include "graphics/animation.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
@@ -55,7 +58,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"iris", 6, &CommandIris},
     {"fix", 5, &CommandFix},
     {"sleep ", 7, &CommandSleep},
-    {"seltree", 9, &SkipCommand},
+    {"seltree", 9, &CommandSeltree},
     {"update", 8, &CommandUpdate},
     {"direct ", 8, &CommandDirect},
     {"save", 6, &CommandSave},
@@ -71,7 +74,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"cjmp", 6, &CommandCjmp},
     {"setname", 9, &SkipCommand},
     {"subtitle", 10, &CommandSubtitle},
-    {"viewer", 8, &SkipCommand},
+    {"viewer", 8, &CommandViewer},
     {"se ", 4, &CommandSoundEffect},
     {"seloop ", 8, &CommandSoundEffect},
     {"seoff", 7, &CommandSoundEffectOff},
@@ -83,9 +86,9 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"obj_", 5, &CommandObj},
     {"sroll", 7, &CommandSroll},
     {"scroll ", 8, &CommandScroll},
-    {"kaisou", 8, &SkipCommand},
+    {"kaisou", 8, &CommandKaisou},
     {"chgprm", 8, &CommandNothingEndStep},
-    {"cgfull", 8, &SkipCommand},
+    {"cgfull", 8, &CommandCgfull},
     {"effect", 8, &CommandEffect},
     {"naviload", 10, &CommandNaviload},
 }};

@@ -5,6 +5,9 @@
 #include "common/rng.h"
 #include "devtools/dev_panel.h"
 #include "extras/ending_roll.h"
+#include "extras/recollection.h"
+#include "extras/selection_tree.h"
+#include "extras/viewer.h"
 #include "graphics/screen.h"
 #include "graphics/scroll_roll.h"
 #include "graphics/sprites.h"
@@ -64,6 +67,9 @@ struct TForm1 {
     int exitStatus = 0;  // the process's, once the window has closed
     SaveState saves;
     SaveLoadState saveLoad;
+    ViewerState viewer;
+    RecollectionState recollection;
+    SelectionTreeState tree;
 };
 
 }  // namespace tavrin

@@ -88,7 +88,7 @@ bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
             ScrollRollClick(e);
             break;
         case kScreenViewer:
-            ViewerClick(e, x, y, right);
+            ViewerClick(e, x, y, button);
             break;
         case kScreenRecollection:
             RecollectionClick(e, x, y, right);

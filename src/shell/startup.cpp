@@ -96,6 +96,9 @@ void InitEngine(TForm1& e) {
     ResetVariablesAtStart(e);
     SyncSystemData(e);
     InitText(e);
+    BuildCgList(e);
+    LoadTreeFile(e);
+    LoadSceneList(e);
     e.toolbar = DefaultToolbar();
     RefreshToolbar(e);
     m.MessageWindowState = kWindowClosed;
