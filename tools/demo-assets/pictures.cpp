@@ -1,6 +1,7 @@
 #include "pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -1251,6 +1252,133 @@ tavrin::Surface TreePlates() {
     return c.ToSurface();
 }
 
+// ---- the viewer's pages -------------------------------------------------------------------
+// Every page shares one layout, which the layout script "view" repeats: six slots of 160 x 120,
+// previous, next and leave below them, and the page tabs at the top right.
+
+constexpr int kSlotW = 160, kSlotH = 120;
+constexpr std::array<std::array<int, 2>, 6> kSlotAt = {
+    {{80, 120}, {320, 120}, {560, 120}, {80, 300}, {320, 300}, {560, 300}}};
+struct PageButton {
+    Box box;
+    const char* label;
+};
+const std::array<PageButton, 6> kPageButtons = {{
+    {{240, 520, 360, 570}, "前へ"},
+    {{440, 520, 560, 570}, "次へ"},
+    {{640, 520, 760, 570}, "もどる"},
+    {{480, 20, 580, 60}, "CG"},
+    {{590, 20, 690, 60}, "回想"},
+    {{700, 20, 790, 60}, "音楽"},
+}};
+
+Canvas ViewerPage(Font& mincho, Font& gothic, const char* title, bool lit) {
+    Canvas c(800, 600);
+    VerticalGradient(c, {kDeepNight, kIndigo, Hex(0x3A2E5A)});
+    Grain(c, 0.01f, 31);
+    mincho.Draw(c, title, 60, 78, 34, kCream);
+    for (const auto& [x, y] : kSlotAt) {
+        const float x0 = F(x) - 4, y0 = F(y) - 4;
+        Fill(c, {x0 - 2, y0 - 2, x0 + kSlotW + 10, y0 + kSlotH + 10},
+             RoundBox(x0, y0, x0 + kSlotW + 8, y0 + kSlotH + 8, 6), lit ? kGold : kLavender);
+        Fill(c, {F(x), F(y), F(x + kSlotW), F(y + kSlotH)},
+             RoundBox(F(x), F(y), F(x + kSlotW), F(y + kSlotH), 2), kCharcoal);
+    }
+    for (const PageButton& b : kPageButtons) {
+        const Box& r = b.box;
+        Fill(c, {r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2},
+             RoundBox(r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1, 10),
+             Vertical(r.y0, r.y1,
+                      lit ? std::vector<Colour>{kCream, kGold}
+                          : std::vector<Colour>{kLavender, Hex(0x4A3F7A)}));
+        gothic.DrawCentred(c, b.label, (r.x0 + r.x1) / 2, r.y1 - (r.y1 - r.y0) / 2 + 8, 20,
+                           lit ? kCharcoal : kCream);
+    }
+    return c;
+}
+
+// A picture made small for its slot: the mean of each 5 x 5 block.
+void PasteThumbnail(tavrin::Surface& sheet, const tavrin::Surface& picture, int dx, int dy) {
+    const int step = std::max(1, picture.Width() / kSlotW);
+    for (int y = 0; y < kSlotH; ++y) {
+        for (int x = 0; x < kSlotW; ++x) {
+            int sum[3] = {0, 0, 0};
+            int n = 0;
+            for (int j = 0; j < step; ++j) {
+                for (int i = 0; i < step; ++i) {
+                    const int sx = x * step + i, sy = y * step + j;
+                    if (sx >= picture.Width() || sy >= picture.Height()) continue;
+                    const uint8_t* p = picture.Row(sy) + 3 * sx;
+                    for (int k = 0; k < 3; ++k) sum[k] += p[k];
+                    ++n;
+                }
+            }
+            uint8_t* out = sheet.Row(dy + y) + 3 * (dx + x);
+            for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(n ? sum[k] / n : 0);
+        }
+    }
+}
+
+const tavrin::Surface* Find(const std::vector<Picture>& pictures, std::string_view name) {
+    for (const Picture& p : pictures) {
+        if (p.name == name) return &p.surface;
+    }
+    return nullptr;
+}
+
+// The page with a picture in each of its first slots.
+tavrin::Surface Sheet(const Canvas& page, const std::vector<Picture>& pictures,
+                      const std::vector<std::string>& names) {
+    tavrin::Surface sheet = page.ToSurface();
+    for (size_t i = 0; i < names.size() && i < kSlotAt.size(); ++i) {
+        if (const tavrin::Surface* p = Find(pictures, names[i])) {
+            PasteThumbnail(sheet, *p, kSlotAt[i][0], kSlotAt[i][1]);
+        }
+    }
+    return sheet;
+}
+
+Canvas LockPlate(Font& gothic) {
+    Canvas c(kSlotW, kSlotH);
+    VerticalGradient(c, {Hex(0x3A3450), Hex(0x1E1A2C)});
+    Fill(c, {60, 30, 100, 80},
+         Union(RoundBox(66, 52, 94, 76, 3), Subtract(Circle(80, 50, 11), Circle(80, 50, 7))),
+         Scale(kLavender, 0.8f));
+    gothic.DrawCentred(c, "まだ見ていません", 80, 102, 14, kCream, 0.8f);
+    return c;
+}
+
+// The music room's slots: a plate per track with its name.
+Canvas MusicSheet(Font& mincho, Font& gothic) {
+    Canvas c = ViewerPage(mincho, gothic, "音楽室", false);
+    const std::array<const char*, 3> names = {"夏の庭", "夕暮れ", "灯籠の夜"};
+    const std::array<const char*, 3> numbers = {"第一曲", "第二曲", "第三曲"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const float x = F(kSlotAt[i][0]), y = F(kSlotAt[i][1]);
+        Fill(c, {x, y, x + kSlotW, y + kSlotH}, RoundBox(x, y, x + kSlotW, y + kSlotH, 2),
+             Vertical(y, y + kSlotH, {Mix(kAmber, kCream, 0.5f), kAmber}));
+        gothic.DrawCentred(c, numbers[i], x + 80, y + 50, 18, kCharcoal);
+        mincho.DrawCentred(c, names[i], x + 80, y + 90, 20, kCharcoal);
+    }
+    return c;
+}
+
+void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
+    const Canvas cg = ViewerPage(mincho, gothic, "CGギャラリー", false);
+    out.push_back({"v_cg", cg.ToSurface()});
+    out.push_back({"v_cgh", ViewerPage(mincho, gothic, "CGギャラリー", true).ToSurface()});
+    out.push_back({"v_cgs0", Sheet(cg, out, {"Aev01", "Aev02", "Agarden"})});
+    out.push_back({"v_cgs1", Sheet(cg, out, {"Aev03", "Aroom"})});
+    const Canvas replay = ViewerPage(mincho, gothic, "シーン回想", false);
+    out.push_back({"v_rp", replay.ToSurface()});
+    out.push_back({"v_rph", ViewerPage(mincho, gothic, "シーン回想", true).ToSurface()});
+    out.push_back({"v_rps", Sheet(replay, out, {"Aev01", "Aev03", "Anight"})});
+    out.push_back({"v_mu", ViewerPage(mincho, gothic, "音楽室", false).ToSurface()});
+    out.push_back({"v_muh", ViewerPage(mincho, gothic, "音楽室", true).ToSurface()});
+    out.push_back({"v_mus", MusicSheet(mincho, gothic).ToSurface()});
+    out.push_back({"v_lock", LockPlate(gothic).ToSurface()});
+}
+
 }  // namespace
 
 std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
@@ -1304,6 +1432,7 @@ std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     out.push_back({"sl_save", SaveListScreen(mincho, gothic, "セーブ")});
     out.push_back({"sl_edit", OrganiseScreen(mincho, gothic)});
     out.push_back({"sl_parts", OrganiseParts(gothic)});
+    ViewerPictures(out, mincho, gothic);
     return out;
 }
 
