@@ -1326,13 +1326,22 @@ const tavrin::Surface* Find(const std::vector<Picture>& pictures, std::string_vi
     return nullptr;
 }
 
-// The page with a picture in each of its first slots.
+// The page with a picture in each of its first slots; lit, the pictures are brightened, so that
+// the hover picture shows the slot under the pointer with its picture, only lighter.
 tavrin::Surface Sheet(const Canvas& page, const std::vector<Picture>& pictures,
-                      const std::vector<std::string>& names) {
+                      const std::vector<std::string>& names, bool lit = false) {
     tavrin::Surface sheet = page.ToSurface();
     for (size_t i = 0; i < names.size() && i < kSlotAt.size(); ++i) {
         if (const tavrin::Surface* p = Find(pictures, names[i])) {
             PasteThumbnail(sheet, *p, kSlotAt[i][0], kSlotAt[i][1]);
+        }
+    }
+    if (!lit) return sheet;
+    for (const auto& [x, y] : kSlotAt) {
+        for (int row = y; row < y + kSlotH; ++row) {
+            uint8_t* p = sheet.Row(row) + 3 * x;
+            for (int i = 0; i < 3 * kSlotW; ++i)
+                p[i] = static_cast<uint8_t>(p[i] + (255 - p[i]) / 4);
         }
     }
     return sheet;
@@ -1365,14 +1374,20 @@ Canvas MusicSheet(Font& mincho, Font& gothic) {
 
 void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
     const Canvas cg = ViewerPage(mincho, gothic, "CGギャラリー", false);
+    const Canvas cgLit = ViewerPage(mincho, gothic, "CGギャラリー", true);
+    const std::vector<std::string> set0 = {"Aev01", "Aev02", "Agarden"};
+    const std::vector<std::string> set1 = {"Aev03", "Aroom"};
     out.push_back({"v_cg", cg.ToSurface()});
-    out.push_back({"v_cgh", ViewerPage(mincho, gothic, "CGギャラリー", true).ToSurface()});
-    out.push_back({"v_cgs0", Sheet(cg, out, {"Aev01", "Aev02", "Agarden"})});
-    out.push_back({"v_cgs1", Sheet(cg, out, {"Aev03", "Aroom"})});
+    out.push_back({"v_cgh0", Sheet(cgLit, out, set0, true)});
+    out.push_back({"v_cgh1", Sheet(cgLit, out, set1, true)});
+    out.push_back({"v_cgs0", Sheet(cg, out, set0)});
+    out.push_back({"v_cgs1", Sheet(cg, out, set1)});
     const Canvas replay = ViewerPage(mincho, gothic, "シーン回想", false);
+    const std::vector<std::string> scenes = {"Aev01", "Aev03", "Anight"};
     out.push_back({"v_rp", replay.ToSurface()});
-    out.push_back({"v_rph", ViewerPage(mincho, gothic, "シーン回想", true).ToSurface()});
-    out.push_back({"v_rps", Sheet(replay, out, {"Aev01", "Aev03", "Anight"})});
+    out.push_back(
+        {"v_rph", Sheet(ViewerPage(mincho, gothic, "シーン回想", true), out, scenes, true)});
+    out.push_back({"v_rps", Sheet(replay, out, scenes)});
     out.push_back({"v_mu", ViewerPage(mincho, gothic, "音楽室", false).ToSurface()});
     out.push_back({"v_muh", ViewerPage(mincho, gothic, "音楽室", true).ToSurface()});
     out.push_back({"v_mus", MusicSheet(mincho, gothic).ToSurface()});
