@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "graphics/screen.h"
 #include "resources/archive.h"
@@ -421,8 +422,8 @@ void SyncSystemData(TForm1& e) {
 
     SettingsStore store = e.settingsFile.Open();
     for (size_t i = 0; i < e.vars.G.size(); ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "GV%02zu", i);
+        std::string name = i < 10 ? "GV0" : "GV";
+        name += std::to_string(i);
         store.WriteInteger(kSettingsSection, name, e.vars.G[i]);
         e.settings.GV[i] = e.vars.G[i];
     }
