@@ -111,6 +111,11 @@ TEST(ViewLayout, ReadsHeaderSetsAndSlots) {
     EXPECT_EQ(ReadCgList(kView), (std::vector<std::string>{"EV01", "EV01B", "EV01C", "EV02",
                                                            "LOST1", "LOST2", "EV03"}));
     EXPECT_FALSE(ReadViewPage(kView, "VIEW_9"));
+    // Numbers past any screen are held where a slot's corner cannot overflow.
+    const auto far = ReadViewPage(
+        ScriptOf({":V", "THM_SIZE:99999999999,5", "1:2147483647,-9999999999", "}"}), "V");
+    EXPECT_EQ(far->SlotRect(1).right, (1 << 20) * 2);
+    EXPECT_EQ(far->SlotRect(1).top, -(1 << 20));
     EXPECT_TRUE(ReadCgList(ScriptOf({":VIEW_2", "}"})).empty());
 }
 

@@ -31,9 +31,16 @@ int Decimal(std::string_view s) {
     return static_cast<int>(negative ? -v : v);
 }
 
+// Coordinates far off the screen are kept from growing so large that a slot's position plus its
+// size could overflow.
+constexpr int kCoordinateLimit = 1 << 20;
+int Coordinate(std::string_view s) {
+    return std::clamp(Decimal(s), -kCoordinateLimit, kCoordinateLimit);
+}
+
 ViewRect RectOf(std::string_view value) {
-    return {Decimal(ViewField(value, 0)), Decimal(ViewField(value, 1)),
-            Decimal(ViewField(value, 2)), Decimal(ViewField(value, 3))};
+    return {Coordinate(ViewField(value, 0)), Coordinate(ViewField(value, 1)),
+            Coordinate(ViewField(value, 2)), Coordinate(ViewField(value, 3))};
 }
 
 // Reads the script's lines from an offset, upper-cased.
@@ -100,8 +107,8 @@ void ReadHeader(ViewPage& page, int& setCount, std::string_view key, std::string
     } else if (key == "SET") {
         setCount = std::clamp(Decimal(ViewField(value, 0)), 0, kViewMaxSets);
     } else if (key == "THM_SIZE") {
-        page.thumbWidth = std::max(0, Decimal(ViewField(value, 0)));
-        page.thumbHeight = std::max(0, Decimal(ViewField(value, 1)));
+        page.thumbWidth = std::max(0, Coordinate(ViewField(value, 0)));
+        page.thumbHeight = std::max(0, Coordinate(ViewField(value, 1)));
     } else if (key == "NEXT") {
         page.next = RectOf(value);
     } else if (key == "PREV") {
@@ -113,8 +120,8 @@ void ReadHeader(ViewPage& page, int& setCount, std::string_view key, std::string
     } else if (!key.empty() && IsDigit(key[0])) {
         const int n = Decimal(key);
         if (n >= 1 && n <= kViewSlots) {
-            page.slotPos[static_cast<size_t>(n)] = {Decimal(ViewField(value, 0)),
-                                                    Decimal(ViewField(value, 1))};
+            page.slotPos[static_cast<size_t>(n)] = {Coordinate(ViewField(value, 0)),
+                                                    Coordinate(ViewField(value, 1))};
         }
     }
 }
