@@ -10,6 +10,7 @@
 #include "graphics/scroll_roll.h"
 #include "graphics/sprites.h"
 #include "screens/movie.h"
+#include "screens/name_entry.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "script/choices.h"
@@ -72,7 +73,7 @@ const std::array<CommandEntry, kCommandCount> CommandTable = {{
     {"anim", 6, &CommandAnim},
     {"shake", 7, &CommandShake},
     {"cjmp", 6, &CommandCjmp},
-    {"setname", 9, &SkipCommand},
+    {"setname", 9, &CommandSetname},
     {"subtitle", 10, &CommandSubtitle},
     {"viewer", 8, &CommandViewer},
     {"se ", 4, &CommandSoundEffect},
