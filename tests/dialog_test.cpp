@@ -74,7 +74,8 @@ TEST(DialogAnswer, SetsFieldsInOrderThenOkOrCancel) {
         {{"Edit=山田太郎", "ok"}, "longer than 6 bytes", {}},
         {{"Edit=한국", "ok"}, "no Shift-JIS form", {}},
         {{"Radio=x", "ok"}, "out of range", {}},
-        {{"Radio=1"}, "ends with ok or cancel", {}},
+        {{"Radio=1", "Check=1", "open"}, "", {"Radio=1", "Check=1"}},
+        {{"Radio=1"}, "ends with ok, cancel or open", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields.front());

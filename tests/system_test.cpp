@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "play_fixture.h"
 #include "screens/save_slots.h"
@@ -115,6 +117,48 @@ TEST(AskConfirm, HoverSwapsTheAnswerColoursAndMatchesTheGoldenPicture) {
     g.Move(500, 500);
     EXPECT_FALSE(e.system.yesHighlighted);
     EXPECT_TRUE(e.platform.PaintBox() == noHighlighted);
+}
+
+TEST(AskConfirm, KeysHighlightAndAnswerWithoutTheMouse) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Key, char>> keys;
+        bool returnsToTitle;
+    };
+    const Case cases[] = {
+        {"Left then Return answers yes", {{Key::Left, 0}, {Key::Return, kCharReturn}}, true},
+        {"Return alone answers no", {{Key::Return, kCharReturn}}, false},
+        {"Right takes the highlight back",
+         {{Key::Left, 0}, {Key::Right, 0}, {Key::Return, kCharReturn}},
+         false},
+        {"Escape answers no even on yes", {{Key::Left, 0}, {Key::Escape, kCharEscape}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayGame g;
+        TForm1& e = g.Start("一行目\n\\\n二行目\n");
+        g.IdleRounds(40);
+        const int row = e.text.page.row;
+        ASSERT_NE(e.modes.WaitKind, kWaitNone);
+        AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+        const Surface noHighlighted = e.platform.PaintBox();
+        for (const auto& [key, ch] : c.keys) {
+            if (key == Key::Left) {
+                g.Press(key, ch);
+                EXPECT_TRUE(e.system.yesHighlighted);
+                EXPECT_FALSE(e.platform.PaintBox() == noHighlighted);
+                continue;
+            }
+            g.Press(key, ch);
+        }
+        EXPECT_EQ(e.modes.PendingAction, 0);
+        EXPECT_EQ(e.script.lastLoadedName == "MAIN2", c.returnsToTitle);
+        if (!c.returnsToTitle) {
+            // The key answered the box only: the page still waits for its click.
+            EXPECT_EQ(e.text.page.row, row);
+            EXPECT_NE(e.modes.WaitKind, kWaitNone);
+        }
+    }
 }
 
 TEST(AskConfirm, ASecondAskWhileABoxIsUpKeepsThePictureUnderTheFirst) {

@@ -39,7 +39,7 @@ struct DialogControl {
     int value = 0;
     int minimum = 0;
     int maximum = 0;
-    std::string text;  // Shift-JIS
+    std::string text;  // Shift-JIS; a combo box shows it while no entry is chosen
     int maxBytes = 0;
     uint32_t colour = 0;  // ColourBox: 0xRRGGBB
     bool vertical = false;

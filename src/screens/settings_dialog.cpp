@@ -1,10 +1,400 @@
 #include "screens/settings_dialog.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "graphics/screen.h"
+#include "platform/dialog.h"
+#include "screens/toolbar.h"
+#include "script/system_vars.h"
 #include "shell/engine.h"
+#include "sound/channels.h"
+#include "text/font_rasteriser_families.h"
+#include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
+namespace {
 
-// Without the dialog, opening it changes nothing.
-void RunSettingsDialog(TForm1&) {}
+constexpr int kVolumeFloor = -3000;
+constexpr int kSmallestDialogFont = 10;
+constexpr int kLargestDialogFont = 22;
+constexpr int kDefaultRed = 66;
+constexpr int kDefaultGreen = 62;
+constexpr int kDefaultBlue = 249;
+constexpr int kDefaultOpacity = 170;
+constexpr uint32_t kSwitchSettleMs = 100;
+constexpr char kTestVoice[] = "TON1145";
+
+using K = DialogControlKind;
+
+void StoreInt(TForm1& e, const char* name, int value) {
+    SettingsStore& store = e.settingsFile.Open();
+    store.WriteInteger(kSettingsSection, name, value);
+    e.settingsFile.Write(store);
+}
+
+void StoreText(TForm1& e, const char* name, const std::string& sjis) {
+    SettingsStore& store = e.settingsFile.Open();
+    store.WriteText(kSettingsSection, name, sjis);
+    e.settingsFile.Write(store);
+}
+
+DialogControl Control(const char* name, K kind, const char* captionUtf8, int x, int y, int w,
+                      int h) {
+    DialogControl c = MakeControl(name, kind);
+    c.caption = Sjis(captionUtf8);
+    c.x = x;
+    c.y = y;
+    c.width = w;
+    c.height = h;
+    return c;
+}
+
+DialogControl Radio(const char* name, const char* captionUtf8, int x, int y, int w, int h,
+                    const char* a, const char* b, int value) {
+    DialogControl c = Control(name, K::RadioGroup, captionUtf8, x, y, w, h);
+    c.items = {Sjis(a), Sjis(b)};
+    c.value = std::clamp(value, 0, 1);
+    return c;
+}
+
+DialogControl Check(const char* name, const char* captionUtf8, int x, int y, bool on) {
+    DialogControl c = Control(name, K::CheckBox, captionUtf8, x, y, 0, 0);
+    c.value = on ? 1 : 0;
+    return c;
+}
+
+DialogControl Track(const char* name, int x, int y, int w, int h, int lo, int hi, int value) {
+    DialogControl c = Control(name, K::TrackBar, "", x, y, w, h);
+    c.minimum = lo;
+    c.maximum = hi;
+    c.value = std::clamp(value, lo, hi);
+    return c;
+}
+
+// A vertical text-background bar: positions -255 (top) to 0, the setting is -position.
+DialogControl ColourBar(const char* name, int x, int setting) {
+    DialogControl c = Track(name, x, 152, 18, 70, -255, 0, -setting);
+    c.vertical = true;
+    return c;
+}
+
+uint32_t PreviewColour(const SettingsMirror& s) {
+    return static_cast<uint32_t>(s.TXBG_R & 0xFF) << 16 |
+           static_cast<uint32_t>(s.TXBG_G & 0xFF) << 8 | static_cast<uint32_t>(s.TXBG_B & 0xFF);
+}
+
+class SettingsDialog : public Dialog {
+  public:
+    explicit SettingsDialog(TForm1& e) : e_(e) { Build(); }
+
+    void Changed(DialogControl& c) override;
+    void Pressed(DialogControl& c) override;
+    void Cancel() override { open = false; }
+
+  private:
+    void Build();
+    void FontChanged() {
+        ReconfigureFont(e_);
+        e_.display.WindowRebuild = true;
+    }
+    void Volume(const char* name, int& setting, int v) {
+        setting = v;
+        StoreInt(e_, name, v);
+        ApplyVolumes(e_);
+    }
+    void Background(const char* name, int& setting, int position) {
+        setting = std::clamp(-position, 0, 255);
+        StoreInt(e_, name, setting);
+        e_.display.WindowRebuild = true;
+        if (DialogControl* preview = Find("Image1")) preview->colour = PreviewColour(e_.settings);
+    }
+
+    TForm1& e_;
+};
+
+void SettingsDialog::Build() {
+    const SettingsStore& store = e_.settingsFile.Open();
+    auto read = [&](const char* n, int fallback) {
+        return store.ReadInteger(kSettingsSection, n, fallback);
+    };
+    const SettingsMirror& s = e_.settings;
+    name = "TForm3";
+    caption = Sjis("システム設定");
+    width = 676;
+    height = 291;
+    defaultButton = "Button2";
+
+    controls.push_back(Radio("RadioGroup6", "スクリーンモード", 8, 4, 116, 56, "ウィンドウ",
+                             "全画面", read("SMode", 0) != 0));
+    controls.push_back(Radio("RadioGroup4", "グラフィック表示", 8, 60, 116, 56, "通常", "高速",
+                             read("GMode", 0) != 0));
+    controls.push_back(Radio("RadioGroup5", "文字表示速度", 8, 116, 116, 56, "通常", "高速",
+                             read("Delay", 0) != 0));
+    controls.push_back(Radio("RadioGroup3", "アニメーション", 8, 172, 116, 56, "速度優先",
+                             "画質優先", read("AnimQuality", s.AnimQuality) != 0));
+
+    controls.push_back(Control("GroupBox1", K::Group, "音設定", 130, 4, 200, 110));
+    controls.push_back(
+        Radio("RadioGroup2", "ボイス", 138, 18, 90, 56, "あり", "なし", read("Wave", 0) != 0));
+    controls.push_back(
+        Radio("RadioGroup1", "ＢＧＭ", 234, 18, 90, 56, "あり", "なし", read("BGM", 0) != 0));
+    controls.push_back(
+        Check("CheckBox7", "クリックで音声を切る", 138, 76, read("CVABORT", s.CVABORT) != 0));
+    // Sound that goes on while another program has the focus.
+    controls.push_back(Check("CheckBox8", "非アクティブ時も音を鳴らす", 138, 94,
+                             read("DirectSoundGlobal", s.DirectSoundGlobal) != 0));
+
+    controls.push_back(Control("GroupBox2", K::Group, "DirectSound", 130, 116, 200, 112));
+    controls.push_back(Control("Label1", K::Label, "全体音量", 138, 134, 0, 0));
+    controls.push_back(
+        Track("TrackBar1", 198, 132, 124, 0, kVolumeFloor, 0, e_.sound.overallVolume));
+    controls.push_back(Control("Label2", K::Label, "BGM", 138, 156, 0, 0));
+    controls.push_back(Track("TrackBar4", 198, 154, 124, 0, kVolumeFloor, 0, read("Vol3", s.Vol3)));
+    controls.push_back(Control("Button1", K::Button, "ボイス", 138, 176, 52, 20));
+    controls.push_back(Track("TrackBar2", 198, 176, 124, 0, kVolumeFloor, 0, read("Vol1", s.Vol1)));
+    controls.push_back(Control("Label3", K::Label, "効果音", 138, 200, 0, 0));
+    controls.push_back(Track("TrackBar3", 198, 198, 124, 0, kVolumeFloor, 0, read("Vol2", s.Vol2)));
+    DialogControl fourth =
+        Track("TrackBar9", 198, 220, 124, 0, kVolumeFloor, 0, read("Vol4", s.Vol4));
+    fourth.visible = false;
+    controls.push_back(fourth);
+
+    controls.push_back(Control("GroupBox3", K::Group, "テキスト表示", 338, 4, 330, 112));
+    controls.push_back(Control("Label4", K::Label, "フォント(※1)", 346, 20, 0, 0));
+    DialogControl fonts = Control("ComboBox1", K::ComboBox, "", 346, 36, 190, 0);
+    fonts.items = FilterFontNames(InstalledFontFamiliesSjis());
+    const std::string current = store.ReadText(kSettingsSection, "FontName", s.FontName);
+    fonts.value = -1;
+    fonts.text = current;
+    for (size_t i = 0; i < fonts.items.size(); ++i) {
+        if (fonts.items[i] == current) fonts.value = static_cast<int>(i);
+    }
+    controls.push_back(std::move(fonts));
+    controls.push_back(Check("CheckBox5", "太字", 546, 38, read("FONTBOLD", s.FONTBOLD) != 0));
+    controls.push_back(Control("Label5", K::Label, "フォントサイズ", 346, 70, 0, 0));
+    DialogControl size = Control("CSpinEdit1", K::SpinEdit, "", 436, 66, 90, 0);
+    size.minimum = kSmallestDialogFont;
+    size.maximum = kLargestDialogFont;
+    size.value = std::clamp(read("FONTSIZE", s.FONTSIZE), kSmallestDialogFont, kLargestDialogFont);
+    controls.push_back(size);
+    controls.push_back(Radio("RadioGroup8", "フォント描画方法", 540, 56, 122, 58, "アンチあり(※2)",
+                             "アンチなし", read("FONTAA", s.FONTAA) != 0));
+
+    controls.push_back(Control("GroupBox4", K::Group, "テキスト背景", 338, 120, 156, 108));
+    controls.push_back(Control("Label6", K::Label, "R    G    B  透過", 346, 136, 0, 0));
+    controls.push_back(ColourBar("TrackBar5", 346, read("TXBG_R", s.TXBG_R)));
+    controls.push_back(ColourBar("TrackBar6", 368, read("TXBG_G", s.TXBG_G)));
+    controls.push_back(ColourBar("TrackBar7", 390, read("TXBG_B", s.TXBG_B)));
+    controls.push_back(ColourBar("TrackBar8", 412, read("TXBG_A", s.TXBG_A)));
+    DialogControl preview = Control("Image1", K::ColourBox, "", 440, 152, 46, 30);
+    preview.colour = PreviewColour(e_.settings);
+    controls.push_back(preview);
+    controls.push_back(Control("Button3", K::Button, "Default", 436, 196, 54, 20));
+
+    controls.push_back(Check("CheckBox2", "選択時にスキップ等を解除", 502, 126,
+                             read("BreakonSelect", s.BreakonSelect) != 0));
+    controls.push_back(
+        Check("CheckBox1", "未読でスキップ等を止める", 502, 148, read("Seen", s.Seen) != 0));
+    DialogControl memory =
+        Check("CheckBox3", "メモリ使用を節約しない", 502, 170, read("OnMemoryMode", 1) != 0);
+    memory.visible = false;
+    controls.push_back(memory);
+    controls.push_back(Check("CheckBox4", "ドラマモード（音声再生中テキスト非表示）", 8, 234,
+                             e_.vars.S[sv::kDramaMode] != 0));
+    controls.push_back(
+        Check("CheckBox6", "日付を表示する", 300, 234, e_.vars.S[sv::kDateShown] != 0));
+
+    controls.push_back(Control("Label7", K::Label,
+                               "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
+                               256, 0, 0));
+    controls.push_back(
+        Control("Label8", K::Label, "※2 詳細は readme.txt をご覧ください。", 8, 272, 0, 0));
+    controls.push_back(Control("Button2", K::Button, "ＯＫ", 588, 256, 80, 28));
+}
+
+void SettingsDialog::Changed(DialogControl& c) {
+    SettingsMirror& s = e_.settings;
+    const std::string_view n = c.name;
+    const int v = c.value;
+    if (n == "RadioGroup6") {
+        StoreInt(e_, "SMode", v);
+    } else if (n == "RadioGroup4") {
+        StoreInt(e_, "GMode", v);
+    } else if (n == "RadioGroup5") {
+        StoreInt(e_, "Delay", v);
+    } else if (n == "RadioGroup3") {
+        StoreInt(e_, "AnimQuality", v);
+        s.AnimQuality = v;
+    } else if (n == "RadioGroup2") {
+        StoreInt(e_, "Wave", v);
+    } else if (n == "RadioGroup1") {
+        StoreInt(e_, "BGM", v);
+        ChangeMusicSetting(e_, v);
+    } else if (n == "CheckBox7") {
+        StoreInt(e_, "CVABORT", v);
+        s.CVABORT = v;
+    } else if (n == "CheckBox8") {
+        StoreInt(e_, "DirectSoundGlobal", v);
+        s.DirectSoundGlobal = v;
+    } else if (n == "TrackBar1") {
+        e_.sound.overallVolume = v;
+        ApplyVolumes(e_);
+    } else if (n == "TrackBar4") {
+        Volume("Vol3", s.Vol3, v);
+    } else if (n == "TrackBar2") {
+        Volume("Vol1", s.Vol1, v);
+    } else if (n == "TrackBar3") {
+        Volume("Vol2", s.Vol2, v);
+    } else if (n == "TrackBar9") {
+        Volume("Vol4", s.Vol4, v);
+    } else if (n == "ComboBox1") {
+        if (v < 0 || v >= static_cast<int>(c.items.size())) return;
+        s.FontName = c.items[static_cast<size_t>(v)];
+        StoreText(e_, "FontName", s.FontName);
+        FontChanged();
+    } else if (n == "CheckBox5") {
+        StoreInt(e_, "FONTBOLD", v);
+        s.FONTBOLD = v;
+        FontChanged();
+    } else if (n == "CSpinEdit1") {
+        StoreInt(e_, "FONTSIZE", v);
+        s.FONTSIZE = v;
+        FontChanged();
+    } else if (n == "RadioGroup8") {
+        StoreInt(e_, "FONTAA", v);
+        s.FONTAA = v;
+        FontChanged();
+    } else if (n == "CheckBox2") {
+        StoreInt(e_, "BreakonSelect", v);
+        s.BreakonSelect = v;
+    } else if (n == "CheckBox1") {
+        StoreInt(e_, "Seen", v);
+        s.Seen = v;
+    } else if (n == "CheckBox3") {
+        StoreInt(e_, "OnMemoryMode", v);
+    } else if (n == "TrackBar5") {
+        Background("TXBG_R", s.TXBG_R, v);
+    } else if (n == "TrackBar6") {
+        Background("TXBG_G", s.TXBG_G, v);
+    } else if (n == "TrackBar7") {
+        Background("TXBG_B", s.TXBG_B, v);
+    } else if (n == "TrackBar8") {
+        Background("TXBG_A", s.TXBG_A, v);
+    } else if (n == "CheckBox4") {
+        e_.vars.S[sv::kDramaMode] = v;
+    } else if (n == "CheckBox6") {
+        e_.vars.S[sv::kDateShown] = v;
+    }
+}
+
+void SettingsDialog::Pressed(DialogControl& c) {
+    if (c.name == "Button1") {
+        PlayByName(e_, kTestVoice);
+    } else if (c.name == "Button3") {
+        const std::pair<const char*, int> bars[] = {{"TrackBar5", kDefaultRed},
+                                                    {"TrackBar6", kDefaultGreen},
+                                                    {"TrackBar7", kDefaultBlue},
+                                                    {"TrackBar8", kDefaultOpacity}};
+        for (const auto& [bar, value] : bars) {
+            if (DialogControl* b = Find(bar)) {
+                b->value = -value;
+                Changed(*b);
+            }
+        }
+    } else if (c.name == "Button2") {
+        open = false;
+    }
+}
+
+void SettleDisplay(TForm1& e) {
+    WaitUntilTick(e.platform, e.platform.TickCount() + kSwitchSettleMs);
+    e.platform.PumpMessages();
+}
+
+// The display state an "SMode" asks for: any value but 0 and 1 is the borderless window.
+int StateFor(int smode) {
+    return smode == 0 || smode == 1 ? smode : 2;
+}
+
+// The full-screen modes show the tool bar row only near the top-left corner.
+void ToolbarForDisplay(TForm1& e, bool framed) {
+    e.input.fullScreen = !framed;
+    e.toolbar.visible = framed;
+    e.platform.ShowToolbar(e.toolbar);
+}
+
+}  // namespace
+
+void RunSettingsDialog(TForm1& e) {
+    e.display.WindowRebuild = false;
+    SettingsDialog dialog(e);
+    e.platform.RunDialog(dialog);
+    ApplySettings(e);
+}
+
+void ApplySettings(TForm1& e) {
+    if (e.display.WindowRebuild) {
+        e.display.WindowRebuild = false;
+        RebuildMessageWindow(e);
+        if (e.modes.ScreenMode == kScreenPlay && e.modes.ChoiceMode == kChoiceNone) {
+            RestorePictures(e);
+            UpdateScreen(e, 0);
+        }
+    }
+    const SettingsStore& store = e.settingsFile.Open();
+    SettingsMirror& s = e.settings;
+    s.BGM = store.ReadInteger(kSettingsSection, "BGM", 0);
+    s.Wave = std::clamp(store.ReadInteger(kSettingsSection, "Wave", 0), 0, 1);
+    s.Delay = store.ReadInteger(kSettingsSection, "Delay", 0);
+    s.GMode = std::clamp(store.ReadInteger(kSettingsSection, "GMode", 0), 0, 1);
+    s.SMode = store.ReadInteger(kSettingsSection, "SMode", 0);
+    if (e.display.FullScreenState == StateFor(s.SMode)) return;
+    e.modes.ModalBusy = true;
+    if (e.display.FullScreenState != 0) {
+        SettleDisplay(e);
+        LeaveFullScreen(e);
+    }
+    if (s.SMode != 0) {
+        EnterFullScreen(e);
+        SettleDisplay(e);
+    }
+    e.modes.ModalBusy = false;
+    StoreInt(e, "SMode", s.SMode);
+}
+
+void EnterFullScreen(TForm1& e) {
+    if (e.display.FullScreenState != 0 || e.settings.SMode == 0) return;
+    const bool borderless = e.settings.SMode != 1;
+    if (e.platform.SetDisplayMode(borderless ? DisplayMode::Borderless : DisplayMode::FullScreen)) {
+        e.display.FullScreenState = borderless ? 2 : 1;
+        ToolbarForDisplay(e, false);
+        return;
+    }
+    e.display.FullScreenState = 0;
+    e.platform.SetDisplayMode(DisplayMode::Window);
+    ToolbarForDisplay(e, true);
+}
+
+void LeaveFullScreen(TForm1& e) {
+    if (e.display.FullScreenState == 0) return;
+    e.display.FullScreenState = 0;
+    e.platform.SetDisplayMode(DisplayMode::Window);
+    ToolbarForDisplay(e, true);
+}
+
+void ToggleFullScreen(TForm1& e) {
+    if (e.display.FullScreenState != 0) {
+        LeaveFullScreen(e);
+        e.settings.SMode = 0;
+    } else {
+        e.settings.SMode = 1;
+        EnterFullScreen(e);
+    }
+    StoreInt(e, "SMode", e.settings.SMode);
+}
 
 }  // namespace tavrin

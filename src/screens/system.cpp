@@ -229,8 +229,11 @@ void AskConfirm(TForm1& e, std::string_view questionSjis, int action) {
 }
 
 void ConfirmHover(TForm1& e, int x, int y) {
+    HighlightConfirmAnswer(e, ConfirmYesAt(x, y));
+}
+
+void HighlightConfirmAnswer(TForm1& e, bool yes) {
     SystemState& s = e.system;
-    const bool yes = ConfirmYesAt(x, y);
     if (yes == s.yesHighlighted) return;
     s.yesHighlighted = yes;
     // The answers are written afresh over the darkened strip, so their soft edges do not pile
@@ -241,6 +244,18 @@ void ConfirmHover(TForm1& e, int x, int y) {
              pb, kYesX, answerTop);
     DrawAnswers(SystemFont(e, kConfirmFontPoints, false), pb, answerTop, yes);
     e.platform.Refresh();
+}
+
+void ConfirmKeyDown(TForm1& e, Key key) {
+    if (key == Key::Left || key == Key::Right) HighlightConfirmAnswer(e, key == Key::Left);
+}
+
+void ConfirmKeyPress(TForm1& e, char c) {
+    if (c == kCharReturn) {
+        ConfirmClick(e, MouseButton::Left);
+    } else if (c == kCharEscape) {
+        ConfirmClick(e, MouseButton::Right);
+    }
 }
 
 void ConfirmClick(TForm1& e, MouseButton button) {

@@ -58,6 +58,12 @@ void AskConfirm(TForm1& e, std::string_view questionSjis, int action);
 // Pointer move and button press while a box is up.
 void ConfirmHover(TForm1& e, int x, int y);
 void ConfirmClick(TForm1& e, MouseButton button);
+// "はい" (true) or "いいえ" in the highlight colour.
+void HighlightConfirmAnswer(TForm1& e, bool yes);
+// The box by keys: Left highlights "はい", Right "いいえ"; Return answers the highlighted one,
+// Escape answers "いいえ".
+void ConfirmKeyDown(TForm1& e, Key key);
+void ConfirmKeyPress(TForm1& e, char c);
 // Fades a one-line banner in, holds it for holdMs and fades it out again; blocking.
 void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs);
 // Leaves skip and auto-advance modes before a system function runs; unforced calls follow the

@@ -15,6 +15,7 @@
 #include "resources/archive.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
+#include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "script/choices.h"
 #include "script/interpreter.h"
@@ -70,6 +71,7 @@ struct TForm1 {
     ViewerState viewer;
     RecollectionState recollection;
     SelectionTreeState tree;
+    DisplayState display;
 };
 
 }  // namespace tavrin

@@ -8,6 +8,7 @@
 #include "graphics/scroll_roll.h"
 #include "screens/movie.h"
 #include "screens/save_load.h"
+#include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
@@ -291,7 +292,10 @@ void FormMouseWheel(TForm1& e, int delta) {
 
 void FormKeyPress(TForm1& e, char c) {
     Modes& m = e.modes;
-    if (m.PendingAction != 0) return;
+    if (m.PendingAction != 0) {
+        if (!m.EffectRunning) ConfirmKeyPress(e, c);
+        return;
+    }
     if (c == kCharBackSpace) {
         if (m.BacklogOpen) {
             CloseBacklog(e);
@@ -334,7 +338,15 @@ void FormKeyDown(TForm1& e, Key key) {
     // Control alone toggles auto mode; Control held for C copies the page instead.
     const bool controlJustToggledAuto = e.input.controlToggledAuto;
     e.input.controlToggledAuto = false;
-    if (key == Key::F2 || m.PendingAction != 0) return;
+    if (key == Key::F11) {
+        if (!m.ModalBusy) ToggleFullScreen(e);
+        return;
+    }
+    if (m.PendingAction != 0) {
+        if (!m.EffectRunning) ConfirmKeyDown(e, key);
+        return;
+    }
+    if (key == Key::F2) return;
     if (m.BacklogOpen) {
         BacklogKey(e, key);
         return;

@@ -8,6 +8,7 @@
 #include "resources/file_io.h"
 #include "screens/movie.h"
 #include "screens/save_slots.h"
+#include "screens/settings_dialog.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "shell/startup_checks.h"
@@ -116,6 +117,7 @@ void StartMainScript(TForm1& e) {
     }
     e.platform.PaintBox().Fill(0, 0, 0);
     e.platform.Refresh();
+    if (e.settings.SMode != 0) EnterFullScreen(e);
     e.interp.callStack.depth = 0;
     e.script.currentName = "main";
     if (!LoadScript(e, "main", ScriptTarget::Main)) {
@@ -163,6 +165,7 @@ void EndWithoutAsking(TForm1& e) {
 
 void FormDestroy(TForm1& e) {
     SoundShutdown(e);
+    LeaveFullScreen(e);
 }
 
 }  // namespace tavrin

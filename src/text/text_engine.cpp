@@ -70,6 +70,13 @@ void ReconfigureFont(TForm1& e) {
     ReconfigureFont(e.text.glyphs, FontSettingsOf(e));
 }
 
+void RebuildMessageWindow(TForm1& e) {
+    EngineText t(e);
+    BuildWindowPlate(t.c);
+    BuildWindowSurface(t.c);
+    ComposeClickMark(t.c);
+}
+
 int LoadGlossary(TForm1& e) {
     Glossary& g = e.glossary;
     LoadOptionalPicture(e, "sys_tips", g.tips);

@@ -23,6 +23,10 @@ void InitText(TForm1& e);
 int LoadGlossary(TForm1& e);
 // Applies the font settings (start and the settings dialog).
 void ReconfigureFont(TForm1& e);
+// After the settings dialog changed the font or the window colour (the font itself is already
+// reconfigured): the window plate, its cache, the window over the scene and the click-wait
+// frames again.
+void RebuildMessageWindow(TForm1& e);
 
 // What the typing of a text, speaker, blank or page-stop line tells the interpreter step.
 enum class TypingResult {

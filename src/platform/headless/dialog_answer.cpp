@@ -79,8 +79,9 @@ std::string Prepare(Dialog& dialog, std::string_view item, Setting& out) {
 }  // namespace
 
 std::string AnswerDialog(Dialog& dialog, const std::vector<std::string>& fields) {
-    if (fields.empty() || (fields.back() != "ok" && fields.back() != "cancel")) {
-        return "a dialog event ends with ok or cancel";
+    if (fields.empty() ||
+        (fields.back() != "ok" && fields.back() != "cancel" && fields.back() != "open")) {
+        return "a dialog event ends with ok, cancel or open";
     }
     std::vector<Setting> settings(fields.size() - 1);
     for (size_t i = 0; i + 1 < fields.size(); ++i) {
@@ -104,7 +105,7 @@ std::string AnswerDialog(Dialog& dialog, const std::vector<std::string>& fields)
     if (!dialog.open) return {};
     if (fields.back() == "ok") {
         dialog.PressDefault();
-    } else {
+    } else if (fields.back() == "cancel") {
         dialog.Cancel();
     }
     return {};

@@ -105,8 +105,8 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
             ev.answer = arg(0) == "ok" ? MessageBoxResult::Ok : MessageBoxResult::Cancel;
             return {};
         case K::Dialog:
-            if (n < 2 || (arg(n - 1) != "ok" && arg(n - 1) != "cancel")) {
-                return "expects NAME FIELD=VALUE ... ok|cancel";
+            if (n < 2 || (arg(n - 1) != "ok" && arg(n - 1) != "cancel" && arg(n - 1) != "open")) {
+                return "expects NAME FIELD=VALUE ... ok|cancel|open";
             }
             ev.name = std::string(arg(0));
             for (size_t i = 1; i < n; ++i) {

@@ -61,12 +61,17 @@ bool HasKana(const std::vector<unsigned char>& data, int index) {
 
 }  // namespace
 
-void ImGuiFont::Load(float pixelSize) {
+void ImGuiFont::Load(float pixelSize, float dialogPixelSize) {
     ImGuiIO& io = ImGui::GetIO();
     const auto face = FindJapaneseSans();
     if (face) {
         if (auto bytes = ReadWholeFile(face->file); bytes && HasKana(*bytes, face->index)) {
             data_.assign(bytes->begin(), bytes->end());
+            // The Japanese ranges leave out the reference mark the dialogs' notes begin with.
+            ImFontGlyphRangesBuilder builder;
+            builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
+            builder.AddChar(0x203B);
+            builder.BuildRanges(&ranges_);
             ImFontConfig config;
             config.FontDataOwnedByAtlas = false;
             config.FontNo = face->index;
@@ -75,9 +80,11 @@ void ImGuiFont::Load(float pixelSize) {
             config.OversampleV = 1;
             config.PixelSnapH = true;
             if (io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()),
-                                               pixelSize, &config,
-                                               io.Fonts->GetGlyphRangesJapanese())) {
+                                               pixelSize, &config, ranges_.Data)) {
                 file_ = face->file;
+                dialog_ =
+                    io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()),
+                                                   dialogPixelSize, &config, ranges_.Data);
                 return;
             }
         }

@@ -11,7 +11,8 @@ namespace {
 
 constexpr ImU32 kFrame = IM_COL32(160, 160, 160, 255);
 constexpr ImU32 kFace = IM_COL32(240, 240, 240, 255);
-constexpr float kRadioRow = 20.0f;
+constexpr float kRadioRow = 19.0f;
+constexpr float kRadioTop = 16.0f;
 constexpr size_t kEditBuffer = 256;
 
 std::string Utf8(const std::string& sjis) {
@@ -43,7 +44,7 @@ void DrawRadioGroup(DialogControl& c, ImVec2 origin, float s, float top, bool& c
     const bool row = c.height < 16 + n * kRadioRow;
     for (int i = 0; i < n; ++i) {
         const float dx = row ? 10.0f + static_cast<float>(i) * (c.width - 16.0f) / n : 10.0f;
-        const float dy = row ? 18.0f : 18.0f + static_cast<float>(i) * kRadioRow;
+        const float dy = row ? kRadioTop : kRadioTop + static_cast<float>(i) * kRadioRow;
         Place(c, s, top, dx, dy);
         ImGui::PushID(i);
         if (ImGui::RadioButton(Utf8(c.items[static_cast<size_t>(i)]).c_str(), c.value == i)) {
@@ -56,9 +57,10 @@ void DrawRadioGroup(DialogControl& c, ImVec2 origin, float s, float top, bool& c
 
 void DrawCombo(DialogControl& c, float s, bool& changed) {
     ImGui::SetNextItemWidth(c.width * s);
+    // With no entry chosen the box shows its text (a name that is not in the list).
     const std::string shown = c.value >= 0 && c.value < static_cast<int>(c.items.size())
                                   ? Utf8(c.items[static_cast<size_t>(c.value)])
-                                  : std::string();
+                                  : Utf8(c.text);
     if (ImGui::BeginCombo("##combo", shown.c_str())) {
         for (size_t i = 0; i < c.items.size(); ++i) {
             const bool selected = static_cast<int>(i) == c.value;
@@ -122,11 +124,17 @@ void DrawControl(Dialog& d, DialogControl& c, ImVec2 origin, float s, float top,
         case K::TrackBar: {
             Place(c, s, top);
             int v = c.value;
-            const bool moved = c.vertical
-                                   ? ImGui::VSliderInt("##track", {c.width * s, c.height * s}, &v,
-                                                       c.minimum, c.maximum, "")
-                                   : (ImGui::SetNextItemWidth(c.width * s),
-                                      ImGui::SliderInt("##track", &v, c.minimum, c.maximum, ""));
+            bool moved = false;
+            if (c.vertical) {
+                // A vertical bar has its minimum at the top, the slider at the bottom.
+                int up = -v;
+                moved = ImGui::VSliderInt("##track", {c.width * s, c.height * s}, &up, -c.maximum,
+                                          -c.minimum, "");
+                v = -up;
+            } else {
+                ImGui::SetNextItemWidth(c.width * s);
+                moved = ImGui::SliderInt("##track", &v, c.minimum, c.maximum, "");
+            }
             if (moved && c.Clamp(v) != c.value) {
                 c.value = c.Clamp(v);
                 changed = true;

@@ -33,6 +33,8 @@ constexpr const char* kWindowCaption = "Tamsefel";
 constexpr int kWindowWidth = kScreenWidth;
 constexpr int kWindowHeight = kToolbarHeight + kScreenHeight;
 constexpr float kInterfaceFontPixels = 14.0f;
+// Dialogs are laid out for a 12-pixel font.
+constexpr float kDialogFontPixels = 12.0f;
 constexpr float kMinFrameSeconds = 1e-6f;
 constexpr const char* kPopupMenuId = "PopupMenu1";
 
@@ -292,7 +294,7 @@ bool SdlPlatform::Open(std::string& error) {
     // Dialogs answer Tab, the arrows, Space and Return without a mouse.
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     ApplyInterfaceStyle();
-    font_.Load(kInterfaceFontPixels);
+    font_.Load(kInterfaceFontPixels, kDialogFontPixels);
     if (!imgui_.AttachWindow(window_.get())) {
         error = "cannot attach the interface to the window";
         return false;
@@ -686,7 +688,9 @@ void SdlPlatform::DrawDialogs() {
     if (dialogs_.empty()) return;
     const ImVec2 centre{kScreenWidth / 2.0f,
                         static_cast<float>(router_.GameTop()) + kScreenHeight / 2.0f};
+    if (ImFont* font = font_.DialogFont()) ImGui::PushFont(font);
     DrawDialog(*dialogs_.back(), centre, 1.0f, dialogAppearing_, dialogActions_);
+    if (font_.DialogFont()) ImGui::PopFont();
     dialogAppearing_ = false;
 }
 
