@@ -64,6 +64,9 @@ TEST(InputScript, BadLinesAreErrorsThatNameTheLine) {
         "@99999999999 close",
         "@10 toolbar-track TrackBar1",
         "@10 toolbar-track TrackBar1 x",
+        "@10 focus",
+        "@10 focus away",
+        "@10 dialog TForm3 RadioGroup6=1 keep",
     };
     for (const char* line : cases) {
         const auto r = ParseInputScript(std::string("# first\n") + line + "\n");

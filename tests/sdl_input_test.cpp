@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_input.h"
 
+#include <SDL_gamecontroller.h>
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 #include <gtest/gtest.h>
@@ -261,6 +262,55 @@ TEST(SdlInput, TimerTicksStayOnTheirGrid) {
     EXPECT_EQ(grid.MsUntilNext(70), 0u);
     grid.Due(70);
     EXPECT_EQ(grid.MsUntilNext(70), 40u);
+}
+
+TEST(GameController, ButtonsDoWhatTheReadmeSays) {
+    const struct {
+        int button;
+        PadAction action;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadAction::Click},
+        {SDL_CONTROLLER_BUTTON_B, PadAction::RightClick},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadAction::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadAction::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadAction::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadAction::Right},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadAction::Skip},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PadAction::Auto},
+        {SDL_CONTROLLER_BUTTON_START, PadAction::Menu},
+        {SDL_CONTROLLER_BUTTON_X, PadAction::None},
+        {SDL_CONTROLLER_BUTTON_GUIDE, PadAction::None},
+        {SDL_CONTROLLER_BUTTON_INVALID, PadAction::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PadButtonAction(c.button), c.action) << c.button;
+}
+
+TEST(WindowFit, ARememberedPlaceIsMadeSane) {
+    const std::vector<DesktopRect> displays = {{0, 0, 1920, 1040}, {1920, 0, 1280, 1024}};
+    struct Case {
+        const char* what;
+        DesktopRect wanted;
+        bool placed;
+        DesktopRect expected;
+    };
+    const Case cases[] = {
+        {"as it was", {100, 50, 800, 624}, true, {100, 50, 800, 624}},
+        {"taller than the display", {100, 50, 1600, 1248}, true, {100, 0, 1600, 1040}},
+        {"off every display", {5000, 5000, 800, 624}, true, {560, 208, 800, 624}},
+        {"far off in the negative",
+         {-2000000000, -2000000000, 800, 624},
+         true,
+         {560, 208, 800, 624}},
+        {"size 0", {100, 100, 0, 0}, true, {100, 100, 800, 624}},
+        {"size 100000", {10, 10, 100000, 100000}, true, {0, 0, 1920, 1040}},
+        {"tiny", {100, 100, 10, 10}, true, {100, 100, 400, 312}},
+        {"no place: centred", {0, 0, 1600, 1248}, false, {160, 0, 1600, 1040}},
+        {"half off the second display", {3000, 500, 800, 624}, true, {2400, 400, 800, 624}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaneWindowRect(c.wanted, c.placed, {800, 624}, {400, 312}, displays), c.expected)
+            << c.what;
+    }
 }
 
 }  // namespace

@@ -342,6 +342,52 @@ class KeyDialog : public Dialog {
     bool cancellable = true;
 };
 
+TEST_F(SdlPlatformTest, AGameControllerPluggedInWhileTheGameRunsPlaysIt) {
+    // A virtual controller stands in for one plugged in, unplugged and plugged in again. The
+    // offscreen window never has the focus, which controllers otherwise need.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    auto attach = [] {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        return SDL_JoystickAttachVirtualEx(&desc);
+    };
+    for (int plug = 0; plug < 2; ++plug) {
+        SCOPED_TRACE(plug);
+        const int index = attach();
+        if (index < 0) GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+        platform_->PumpMessages();  // the platform opens the new controller
+        ASSERT_NE(SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)),
+                  nullptr);
+        SDL_Joystick* stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr) << SDL_GetError();
+        sink_.lines.clear();
+        auto press = [&](SDL_GameControllerButton b) {
+            SDL_JoystickSetVirtualButton(stick, b, 1);
+            platform_->PumpMessages();
+            SDL_JoystickSetVirtualButton(stick, b, 0);
+            platform_->PumpMessages();
+        };
+        const Point at = platform_->CursorPosition();
+        const std::string xy = std::to_string(at.x) + "," + std::to_string(at.y);
+        press(SDL_CONTROLLER_BUTTON_A);
+        press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        press(SDL_CONTROLLER_BUTTON_X);  // no use
+        const std::string down = std::to_string(static_cast<int>(Key::Down));
+        const std::string shift = std::to_string(static_cast<int>(Key::Shift));
+        EXPECT_EQ(sink_.lines,
+                  (std::vector<std::string>{"down left " + xy + " 8", "up left " + xy + " 0",
+                                            "keydown " + down + " 0", "keyup " + down,
+                                            "keydown " + shift + " 1", "keyup " + shift}));
+        SDL_JoystickClose(stick);
+        ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+        platform_->PumpMessages();  // the platform lets go of it
+    }
+}
+
 TEST_F(SdlPlatformTest, DialogAnswersKeysAndKeepsGameInputOut) {
     const int top = kToolbarHeight;
     struct Case {

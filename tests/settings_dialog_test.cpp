@@ -13,6 +13,7 @@
 #include "platform/headless/input_script.h"
 #include "script/system_vars.h"
 #include "shell/engine.h"
+#include "shell/startup.h"
 #include "sound/channels.h"
 #include "test_game.h"
 #include "test_pictures.h"
@@ -281,6 +282,54 @@ TEST(SettingsDialog, ScreenModeSwitchesOnCloseAndF11TogglesAndStoresIt) {
         EXPECT_EQ(g.P().Toolbar().visible, c.toolbarShown);
         EXPECT_EQ(g.E().input.fullScreen, !c.toolbarShown);
     }
+}
+
+TEST(DirectSoundGlobal, SoundPausesWhileAnotherProgramHasTheFocusUnlessSetToOne) {
+    for (const int global : {0, 1}) {
+        SCOPED_TRACE(global);
+        SettingsGame g;
+        g.Start(
+            "@1000 focus out\n@1400 state away1\n@1800 state away2\n@2000 focus in\n"
+            "@2400 state back\n",
+            {{"DirectSoundGlobal", std::to_string(global)}});
+        g.game.RunUntil(900);
+        ASSERT_EQ(PlayByName(g.E(), "TON1145"), 0);
+        std::vector<uint32_t> positions;
+        g.atState = [&](TForm1&) {
+            positions.push_back(g.P().Audio().PlayPosition(kVoiceChannel));
+        };
+        g.game.RunUntil(2500);
+        ASSERT_EQ(positions.size(), 3u);
+        if (global == 0) {
+            EXPECT_EQ(positions[0], positions[1]);
+        } else {
+            EXPECT_LT(positions[0], positions[1]);
+        }
+        EXPECT_LT(positions[1], positions[2]);
+        EXPECT_TRUE(VoicePlaying(g.E()));
+    }
+}
+
+TEST(WindowPlace, TheWindowOpensWhereItWasLeftAndOnlyAFramedWindowIsRemembered) {
+    SettingsGame g;
+    TForm1& e = g.Start(
+        "", {{"Left", "100"}, {"Top", "50"}, {"WindowWidth", "1600"}, {"WindowHeight", "1248"}});
+    EXPECT_EQ(g.P().WindowPosition(), (Point{100, 50}));
+    EXPECT_EQ(g.P().WindowSize(), (Extent{1600, 1248}));
+    g.P().PlaceWindow({300, 200}, true, {1200, 936});
+    FormDestroy(e);
+    EXPECT_EQ(g.Stored("Left"), 300);
+    EXPECT_EQ(g.Stored("Top"), 200);
+    EXPECT_EQ(g.Stored("WindowWidth"), 1200);
+    EXPECT_EQ(g.Stored("WindowHeight"), 936);
+
+    SettingsGame full;
+    TForm1& f = full.Start("", {{"SMode", "1"}, {"Left", "100"}, {"Top", "50"}});
+    full.game.RunUntil(500);
+    full.P().MoveWindow({0, 0});
+    FormDestroy(f);
+    EXPECT_EQ(full.Stored("Left"), 100);
+    EXPECT_EQ(full.Stored("WindowWidth"), -99999);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "play_fixture.h"
 #include "screens/save_slots.h"
+#include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "text/sjis.h"
@@ -296,6 +297,69 @@ TEST(PopupMenu, TheMenuButtonOpensTheMenuUnderItselfOnlyWhenTheGameIsFree) {
     e.modes.ModalBusy = true;
     ToolbarClick(e, "SpeedButton1");
     EXPECT_EQ(g.P().PopupMenus().size(), 1u);
+}
+
+TEST(Toolbar, KeysReachEveryButtonThatCanBePressed) {
+    PlayGame g;
+    TForm1& e = g.Start("一行目\n\\\n二行目\n");
+    g.IdleRounds(40);
+    ASSERT_NE(e.modes.WaitKind, kWaitNone);
+    auto focused = [&] {
+        std::string name;
+        for (const ToolbarControl& c : g.P().Toolbar().controls) {
+            if (c.focused) name += c.name;
+        }
+        return name;
+    };
+    e.vars.S[0] = 1;  // no saving: the save button is passed over
+    RefreshToolbar(e);
+    const struct {
+        Key key;
+        char c;
+        const char* focus;
+    } steps[] = {
+        {Key::F10, 0, "SpeedButton1"},
+        {Key::Left, 0, "SpeedButton7"},
+        {Key::Right, 0, "SpeedButton1"},
+        {Key::Right, 0, "SpeedButton4"},
+        {Key::Right, 0, "SpeedButton2"},
+        {Key::Up, 0, "SpeedButton2"},
+        {Key::F10, 0, ""},
+        {Key::F10, 0, "SpeedButton1"},
+        {Key::Escape, kCharEscape, ""},
+    };
+    for (const auto& s : steps) {
+        g.Press(s.key, s.c);
+        EXPECT_EQ(focused(), s.focus);
+    }
+    // None of these keys reached the game: the page still waits, the history stayed shut.
+    EXPECT_NE(e.modes.WaitKind, kWaitNone);
+    EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
+    EXPECT_TRUE(e.text.hiddenWindowCopy.Empty());
+
+    // Return presses: the menu button drops its menu, the settings button opens the dialog.
+    g.Press(Key::F10, 0);
+    g.Press(Key::Return, kCharReturn);
+    EXPECT_EQ(g.P().PopupMenus().size(), 1u);
+    EXPECT_EQ(focused(), "");
+    for (Key k : {Key::F10, Key::Right, Key::Right}) g.Press(k, 0);
+    g.Press(Key::Return, kCharReturn);
+    EXPECT_EQ(g.P().Dialogs(), std::vector<std::string>{"TForm3"});
+    EXPECT_NE(e.modes.WaitKind, kWaitNone);
+}
+
+TEST(Toolbar, KeysShowTheRowInFullScreenWhileAButtonHasTheFocus) {
+    PlayGame g;
+    TForm1& e = g.Start("text\n");
+    e.settings.SMode = 1;
+    EnterFullScreen(e);
+    EXPECT_FALSE(g.P().Toolbar().visible);
+    g.Press(Key::F10, 0);
+    EXPECT_TRUE(g.P().Toolbar().visible);
+    g.Move(600, 400);  // the pointer away from the corner keeps the focused row
+    EXPECT_TRUE(g.P().Toolbar().visible);
+    g.Press(Key::Escape, kCharEscape);
+    EXPECT_FALSE(g.P().Toolbar().visible);
 }
 
 TEST(Toolbar, ControlsSitWhereTheMainWindowPlacesThem) {

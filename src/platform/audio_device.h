@@ -37,6 +37,8 @@ class AudioDevice {
     // Refills a region of a streaming buffer: the region from byteOffset (wrapping at the end)
     // is locked against the mixer, overwritten with samples and unlocked.
     virtual bool WriteRegion(int id, uint32_t byteOffset, std::span<const int16_t> samples) = 0;
+    // A paused device plays silence and keeps every buffer where it was until it resumes.
+    virtual void SetPaused(bool /*paused*/) {}
 };
 
 }  // namespace tavrin

@@ -46,6 +46,7 @@ enum class Key {
     Shift,
     Control,
     F2,
+    F10,  // the tool bar taken by the keyboard
     F11,  // full screen on or off (so does Alt+Return)
     PageUp,
     PageDown,
@@ -73,6 +74,12 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+struct Extent {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Extent&) const = default;
+};
+
 enum class MessageBoxKind { Ok, OkCancel };
 enum class MessageBoxIcon { None, Stop, Confirm, Information };
 enum class MessageBoxResult { Ok, Cancel };
@@ -89,6 +96,7 @@ struct ToolbarControl {
     bool visible = true;
     bool enabled = true;
     bool highlighted = false;  // caption drawn in the highlight colour
+    bool focused = false;      // chosen by the keyboard: drawn framed
     int position = 0;          // track bars
     int minimum = 0;
     int maximum = 0;
@@ -122,6 +130,8 @@ class EngineEvents {
     virtual void Timer() = 0;
     // The paint box needs its picture again (the window was exposed).
     virtual void Paint() = 0;
+    // The window gained (true) or lost the keyboard focus to another program.
+    virtual void FocusChanged(bool /*active*/) {}
 };
 
 // A request to end the program at once, without the close question: a termination signal from
@@ -174,6 +184,13 @@ class Platform {
 
     virtual Point WindowPosition() = 0;
     virtual void MoveWindow(Point topLeft) = 0;
+    // The framed window's client size, in desktop pixels.
+    virtual Extent WindowSize() { return {kScreenWidth, kToolbarHeight + kScreenHeight}; }
+    // A remembered place and size for the framed window (placed false: centred; a size of 0:
+    // the first size). The platform keeps the window on a display and of a sane size.
+    virtual void PlaceWindow(Point topLeft, bool placed, Extent /*size*/) {
+        if (placed) MoveWindow(topLeft);
+    }
     // The pointer, in game-screen coordinates.
     virtual Point CursorPosition() = 0;
     virtual void SetCursorPosition(Point p) = 0;

@@ -1,6 +1,11 @@
 #include "screens/toolbar.h"
 #include "script/system_vars.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "screens/system.h"
 #include "shell/engine.h"
 #include "text/sjis.h"
 
@@ -23,6 +28,39 @@ ToolbarControl MenuItem(const char* name, const char* captionUtf8, bool visible 
     ToolbarControl c = Button(name, captionUtf8, 0, 0, visible);
     c.kind = ToolbarControl::Kind::Menu;
     return c;
+}
+
+bool Pressable(const ToolbarModel& m, const ToolbarControl& c) {
+    return m.enabled && c.kind == ToolbarControl::Kind::Button && c.visible && c.enabled;
+}
+
+// The buttons the keyboard can reach, left to right.
+std::vector<ToolbarControl*> KeyboardButtons(ToolbarModel& m) {
+    std::vector<ToolbarControl*> buttons;
+    for (ToolbarControl& c : m.controls) {
+        if (Pressable(m, c)) buttons.push_back(&c);
+    }
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const ToolbarControl* a, const ToolbarControl* b) { return a->x < b->x; });
+    return buttons;
+}
+
+ToolbarControl* Focused(ToolbarModel& m) {
+    for (ToolbarControl& c : m.controls) {
+        if (c.focused) return &c;
+    }
+    return nullptr;
+}
+
+// Moves the focus to a button, or takes it away (nullptr); full screen shows the row meanwhile.
+void FocusButton(TForm1& e, ToolbarControl* button) {
+    for (ToolbarControl& c : e.toolbar.controls) c.focused = &c == button;
+    if (e.input.fullScreen) {
+        const Point p = e.input.lastPointer;
+        e.toolbar.visible =
+            button != nullptr || (p.y < kToolbarRevealHeight && p.x < kToolbarRevealWidth);
+    }
+    e.platform.ShowToolbar(e.toolbar);
 }
 
 }  // namespace
@@ -111,8 +149,41 @@ void RefreshToolbar(TForm1& e) {
     e.platform.ShowToolbar(m);
 }
 
+bool ToolbarKeyDown(TForm1& e, Key key) {
+    ToolbarModel& m = e.toolbar;
+    ToolbarControl* focused = Focused(m);
+    if (key == Key::F10) {
+        const auto buttons = KeyboardButtons(m);
+        FocusButton(e, focused == nullptr && !buttons.empty() ? buttons.front() : nullptr);
+        return true;
+    }
+    if (focused == nullptr) return false;
+    // A button that went away (a screen locked the row) gives the focus up.
+    auto buttons = KeyboardButtons(m);
+    const auto at = std::find(buttons.begin(), buttons.end(), focused);
+    if (at == buttons.end()) {
+        FocusButton(e, nullptr);
+        return false;
+    }
+    const auto n = static_cast<ptrdiff_t>(buttons.size());
+    const ptrdiff_t i = at - buttons.begin();
+    if (key == Key::Left) FocusButton(e, buttons[static_cast<size_t>((i + n - 1) % n)]);
+    if (key == Key::Right) FocusButton(e, buttons[static_cast<size_t>((i + 1) % n)]);
+    return true;
+}
+
+bool ToolbarKeyPress(TForm1& e, char c) {
+    ToolbarControl* focused = Focused(e.toolbar);
+    if (focused == nullptr) return false;
+    const std::string name = focused->name;
+    if (c == kCharReturn || c == kCharEscape) FocusButton(e, nullptr);
+    if (c == kCharReturn) ToolbarClick(e, name);
+    return true;
+}
+
 void ShowToolbarNearCorner(TForm1& e, int x, int y) {
-    const bool show = y < kToolbarRevealHeight && x < kToolbarRevealWidth;
+    const bool show =
+        (y < kToolbarRevealHeight && x < kToolbarRevealWidth) || Focused(e.toolbar) != nullptr;
     if (show == e.toolbar.visible) return;
     e.toolbar.visible = show;
     e.platform.ShowToolbar(e.toolbar);

@@ -25,4 +25,11 @@ void ShowToolbarNearCorner(TForm1& e, int x, int y);
 
 ToolbarControl* FindToolbarControl(ToolbarModel& model, std::string_view name);
 
+// The tool bar by keys: F10 puts the focus on the first button that can be pressed (or takes it
+// away again), Left and Right move it along the buttons, Return presses the button (the menu
+// button drops its menu, which the arrows and Return work), Escape leaves the tool bar. While a
+// button has the focus the game sees no keys. True when the key was the tool bar's.
+bool ToolbarKeyDown(TForm1& e, Key key);
+bool ToolbarKeyPress(TForm1& e, char c);
+
 }  // namespace tavrin

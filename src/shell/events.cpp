@@ -6,6 +6,7 @@
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/startup.h"
+#include "sound/channels.h"
 
 namespace tavrin {
 
@@ -51,6 +52,9 @@ void EngineEventSink::Timer() {
 }
 void EngineEventSink::Paint() {
     PaintScreen(e_);
+}
+void EngineEventSink::FocusChanged(bool active) {
+    SoundFocusChanged(e_, active);
 }
 
 }  // namespace tavrin

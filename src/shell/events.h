@@ -22,6 +22,7 @@ class EngineEventSink : public EngineEvents {
     bool CloseQuery() override;
     void Timer() override;
     void Paint() override;
+    void FocusChanged(bool active) override;
 
   private:
     TForm1& e_;

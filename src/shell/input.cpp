@@ -292,6 +292,7 @@ void FormMouseWheel(TForm1& e, int delta) {
 
 void FormKeyPress(TForm1& e, char c) {
     Modes& m = e.modes;
+    if (ToolbarKeyPress(e, c)) return;
     if (m.PendingAction != 0) {
         if (!m.EffectRunning) ConfirmKeyPress(e, c);
         return;
@@ -342,6 +343,7 @@ void FormKeyDown(TForm1& e, Key key) {
         if (!m.ModalBusy) ToggleFullScreen(e);
         return;
     }
+    if (ToolbarKeyDown(e, key)) return;
     if (m.PendingAction != 0) {
         if (!m.EffectRunning) ConfirmKeyDown(e, key);
         return;

@@ -11,6 +11,9 @@
 namespace tavrin {
 
 inline constexpr char kSettingsSection[] = "KESTRIA";
+// The framed window's client size at the end of the last run.
+inline constexpr char kWindowWidthName[] = "WindowWidth";
+inline constexpr char kWindowHeightName[] = "WindowHeight";
 
 // Every value the engine reads from the settings store at start, already clamped to the range
 // the engine can use. Texts are Shift-JIS.

@@ -77,8 +77,11 @@ void InitEngine(TForm1& e) {
     }
 
     e.settings = ReadSettingsMirror(e.settingsFile.Open(), e.platform.DesktopWidth());
-    if (e.settings.Left >= 0 && e.settings.Top >= 0) {
-        e.platform.MoveWindow({e.settings.Left, e.settings.Top});
+    const Extent size{e.settingsFile.Open().ReadInteger(kSettingsSection, kWindowWidthName, 0),
+                      e.settingsFile.Open().ReadInteger(kSettingsSection, kWindowHeightName, 0)};
+    const bool placed = e.settings.Left >= 0 && e.settings.Top >= 0;
+    if (placed || size.width > 0) {
+        e.platform.PlaceWindow({e.settings.Left, e.settings.Top}, placed, size);
     }
     e.platform.PaintBox().Fill(0, 0, 0);
 
@@ -108,6 +111,28 @@ void InitEngine(TForm1& e) {
     m.EffectRunning = false;
     m.AbortRequest = kAbortNone;
     m.StartPending = true;
+}
+
+void RememberWindowPlace(TForm1& e) {
+    // Full screen says nothing about the window the player will want next time.
+    if (e.display.FullScreenState != 0 || e.modes.QuitAtStart) return;
+    const Point at = e.platform.WindowPosition();
+    const Extent size = e.platform.WindowSize();
+    SettingsStore& store = e.settingsFile.Open();
+    const std::pair<const char*, int> values[] = {{"Left", at.x},
+                                                  {"Top", at.y},
+                                                  {kWindowWidthName, size.width},
+                                                  {kWindowHeightName, size.height}};
+    bool changed = false;
+    for (const auto& [name, value] : values) {
+        if (store.Has(kSettingsSection, name) &&
+            store.ReadInteger(kSettingsSection, name, 0) == value) {
+            continue;
+        }
+        store.WriteInteger(kSettingsSection, name, value);
+        changed = true;
+    }
+    if (changed) e.settingsFile.Write(store);
 }
 
 void StartMainScript(TForm1& e) {
@@ -165,6 +190,7 @@ void EndWithoutAsking(TForm1& e) {
 
 void FormDestroy(TForm1& e) {
     SoundShutdown(e);
+    RememberWindowPlace(e);
     LeaveFullScreen(e);
 }
 

@@ -16,5 +16,8 @@ bool FormCloseQuery(TForm1& e);
 // closes without the question; FormDestroy then closes the sound as at every end.
 void EndWithoutAsking(TForm1& e);
 void FormDestroy(TForm1& e);
+// At the end, the framed window's place and size into "Left", "Top", "WindowWidth" and
+// "WindowHeight", for the next start.
+void RememberWindowPlace(TForm1& e);
 
 }  // namespace tavrin

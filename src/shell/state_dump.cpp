@@ -91,6 +91,10 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     j["sound"]["music"] = e.vars.S[sv::kMusicCurrent];
     j["sound"]["voice"] = Cp932ToUtf8(e.text.lastVoice);
     j["sound"]["loop"] = Cp932ToUtf8(e.sound.LoopSoundName);
+    // The overall volume, then the voice, effect, music and fourth volumes.
+    j["sound"]["volumes"] = {e.sound.overallVolume, e.settings.Vol1, e.settings.Vol2,
+                             e.settings.Vol3, e.settings.Vol4};
+    j["display"] = {{"full_screen", e.display.FullScreenState}, {"text_delay", e.settings.Delay}};
     return j;
 }
 

@@ -1,5 +1,7 @@
 #include "sound/audio_mixer_device.h"
 
+#include <algorithm>
+
 namespace tavrin {
 
 bool MixerAudioDevice::CreateBuffer(int id, const PcmFormat& format, std::span<const int16_t> pcm) {
@@ -54,14 +56,27 @@ int32_t MixerAudioDevice::BufferVolume(int id) {
     return Locked(kVolumeSilence, [&](Mixer& m) { return m.Volume(id); });
 }
 
+void MixerAudioDevice::SetPaused(bool paused) {
+    Locked([&](Mixer&) { paused_ = paused; });
+}
+
+bool MixerAudioDevice::Paused() {
+    std::lock_guard lock(mutex_);
+    return paused_;
+}
+
 void MixerAudioDevice::MixOutput(std::span<int16_t> out) {
     std::lock_guard lock(mutex_);
+    if (paused_) {
+        std::fill(out.begin(), out.end(), int16_t{0});
+        return;
+    }
     mixer_.Mix(out);
 }
 
 void MixerAudioDevice::AdvanceOutput(uint64_t frames) {
     std::lock_guard lock(mutex_);
-    mixer_.Advance(frames);
+    if (!paused_) mixer_.Advance(frames);
 }
 
 void MixerAudioDevice::SetOutputRate(uint32_t rate) {

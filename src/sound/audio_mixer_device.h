@@ -27,6 +27,8 @@ class MixerAudioDevice : public AudioDevice {
     int32_t PrimaryVolume() override;
     void SetPrimaryVolume(int32_t hundredthsDb) override;
     bool WriteRegion(int id, uint32_t byteOffset, std::span<const int16_t> samples) override;
+    void SetPaused(bool paused) override;
+    bool Paused();
 
     // The output side: interleaved stereo at the output rate.
     void MixOutput(std::span<int16_t> out);
@@ -37,8 +39,9 @@ class MixerAudioDevice : public AudioDevice {
   protected:
     void SetReady(bool ready) { ready_ = ready; }
     void SetOutputRate(uint32_t rate);
-    // Called under the lock before each operation, for backends whose output follows a clock.
-    virtual void Catch(Mixer& /*mixer*/) {}
+    // Called under the lock before each operation, for backends whose output follows a clock;
+    // paused: the output is silence and the buffers stay where they are.
+    virtual void Catch(Mixer& /*mixer*/, bool /*paused*/) {}
 
   private:
     // Runs op on the mixer under the lock when the device is ready, else answers fallback.
@@ -46,18 +49,19 @@ class MixerAudioDevice : public AudioDevice {
     R Locked(R fallback, Op op) {
         std::lock_guard lock(mutex_);
         if (!ready_) return fallback;
-        Catch(mixer_);
+        Catch(mixer_, paused_);
         return op(mixer_);
     }
     template <class Op>
     void Locked(Op op) {
         std::lock_guard lock(mutex_);
         if (!ready_) return;
-        Catch(mixer_);
+        Catch(mixer_, paused_);
         op(mixer_);
     }
 
     std::mutex mutex_;
+    bool paused_ = false;  // under the lock
     Mixer mixer_;
     bool ready_ = false;
 };

@@ -173,6 +173,11 @@ void ApplyVolumes(TForm1& e) {
     }
 }
 
+void SoundFocusChanged(TForm1& e, bool active) {
+    if (!e.sound.ready) return;
+    Audio(e).SetPaused(!active && e.settings.DirectSoundGlobal == 0);
+}
+
 std::optional<std::string> EffectNameAfterCategories(const SettingsMirror& s, std::string name) {
     if (name.size() < 4 || name.compare(0, 3, "SEH") != 0) return name;
     const int d = name[3] - '0';

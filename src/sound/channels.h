@@ -80,6 +80,9 @@ void StopLoopSound(TForm1& e);
 void StopChannel(TForm1& e, int channel);
 // After the settings dialog changed a volume.
 void ApplyVolumes(TForm1& e);
+// The window lost (false) or regained the focus: with "DirectSoundGlobal" 0 the sound pauses
+// meanwhile, with 1 it plays on.
+void SoundFocusChanged(TForm1& e, bool active);
 
 // The effect name "se " and "seloop " play after the category settings: nothing when the
 // category of an "SEH" name is off, or the name with its level raised for category 4.

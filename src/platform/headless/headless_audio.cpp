@@ -2,7 +2,7 @@
 
 namespace tavrin {
 
-void HeadlessAudio::Catch(Mixer& mixer) {
+void HeadlessAudio::Catch(Mixer& mixer, bool paused) {
     elapsedMs_ += clock_ - last_;
     last_ = clock_;
     // Whole output frames since the start, so no rounding accumulates.
@@ -10,12 +10,13 @@ void HeadlessAudio::Catch(Mixer& mixer) {
     const uint64_t due = frames - framesDone_;
     framesDone_ = frames;
     if (!recording_) {
-        mixer.Advance(due);
+        if (!paused) mixer.Advance(due);
         return;
     }
+    // Silence while paused: resize fills with zeros.
     const size_t start = recorded_.size();
     recorded_.resize(start + static_cast<size_t>(due) * 2);
-    mixer.Mix(std::span(recorded_).subspan(start));
+    if (!paused) mixer.Mix(std::span(recorded_).subspan(start));
 }
 
 }  // namespace tavrin

@@ -24,7 +24,7 @@ class HeadlessAudio : public MixerAudioDevice {
     const std::vector<int16_t>& Recorded() const { return recorded_; }
 
   private:
-    void Catch(Mixer& mixer) override;
+    void Catch(Mixer& mixer, bool paused) override;
 
     const uint32_t& clock_;
     bool recording_ = false;

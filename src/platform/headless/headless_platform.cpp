@@ -106,6 +106,7 @@ void HeadlessPlatform::AnswerDialogEvent(Dialog& dialog, const InputEvent& ev) {
         case K::Screenshot:
         case K::State:
         case K::Answer:
+        case K::Focus:
             Deliver(ev);
             break;
         case K::Close:
@@ -204,6 +205,9 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
             break;
         case K::Close:
             if (!sink || sink->CloseQuery()) closed_ = true;
+            break;
+        case K::Focus:
+            if (sink) sink->FocusChanged(ev.position != 0);
             break;
     }
 }

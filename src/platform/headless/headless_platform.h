@@ -47,6 +47,11 @@ class HeadlessPlatform : public Platform {
     void PumpMessages() override;
     Point WindowPosition() override { return windowPosition_; }
     void MoveWindow(Point topLeft) override { windowPosition_ = topLeft; }
+    Extent WindowSize() override { return windowSize_; }
+    void PlaceWindow(Point topLeft, bool placed, Extent size) override {
+        if (placed) windowPosition_ = topLeft;
+        if (size.width > 0 && size.height > 0) windowSize_ = size;
+    }
     Point CursorPosition() override { return cursor_; }
     void SetCursorPosition(Point p) override { cursor_ = p; }
     void ShowToolbar(const ToolbarModel& model) override { toolbar_ = model; }
@@ -111,6 +116,7 @@ class HeadlessPlatform : public Platform {
     bool closed_ = false;
     Surface paintBox_;
     Point windowPosition_{};
+    Extent windowSize_{kScreenWidth, kToolbarHeight + kScreenHeight};
     Point cursor_{};
     uint32_t shift_ = 0;
     ToolbarModel toolbar_;

@@ -57,6 +57,7 @@ constexpr EventSyntax kEvents[] = {
     {"screenshot", InputEvent::Kind::Screenshot},
     {"state", InputEvent::Kind::State},
     {"close", InputEvent::Kind::Close},
+    {"focus", InputEvent::Kind::Focus},
 };
 
 // Fills the event's arguments from words[2..]; the text of the error otherwise.
@@ -87,7 +88,7 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
         case K::KeyUp:
             if (n != 1 || !ParseKeyName(arg(0), ev.key)) {
                 return "expects a key: Return, Escape, space, BackSpace, Left, Right, Up, Down, "
-                       "Shift, Control, F2, F11, PageUp, PageDown, Home, End or c";
+                       "Shift, Control, F2, F10, F11, PageUp, PageDown, Home, End or c";
             }
             return {};
         case K::Toolbar:
@@ -119,6 +120,10 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
         case K::Close:
             if (n != 0) return "takes no arguments";
             return {};
+        case K::Focus:
+            if (n != 1 || (arg(0) != "in" && arg(0) != "out")) return "expects in or out";
+            ev.position = arg(0) == "in" ? 1 : 0;
+            return {};
     }
     return "unknown event";
 }
@@ -127,14 +132,23 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
 
 bool ParseKeyName(std::string_view name, Key& key) {
     static constexpr std::pair<std::string_view, Key> kKeys[] = {
-        {"Return", Key::Return}, {"Escape", Key::Escape},
-        {"space", Key::Space},   {"BackSpace", Key::BackSpace},
-        {"Left", Key::Left},     {"Right", Key::Right},
-        {"Up", Key::Up},         {"Down", Key::Down},
-        {"Shift", Key::Shift},   {"Control", Key::Control},
-        {"F2", Key::F2},         {"F11", Key::F11},
-        {"PageUp", Key::PageUp}, {"PageDown", Key::PageDown},
-        {"Home", Key::Home},     {"End", Key::End},
+        {"Return", Key::Return},
+        {"Escape", Key::Escape},
+        {"space", Key::Space},
+        {"BackSpace", Key::BackSpace},
+        {"Left", Key::Left},
+        {"Right", Key::Right},
+        {"Up", Key::Up},
+        {"Down", Key::Down},
+        {"Shift", Key::Shift},
+        {"Control", Key::Control},
+        {"F2", Key::F2},
+        {"F10", Key::F10},
+        {"F11", Key::F11},
+        {"PageUp", Key::PageUp},
+        {"PageDown", Key::PageDown},
+        {"Home", Key::Home},
+        {"End", Key::End},
         {"c", Key::C},
     };
     for (const auto& [n, k] : kKeys) {

@@ -27,14 +27,15 @@ struct InputEvent {
         Dialog,
         Screenshot,
         State,
-        Close
+        Close,
+        Focus  // the window gains ("in") or loses ("out") the focus
     };
     uint32_t time = 0;
     Kind kind = Kind::Close;
     int x = 0;
     int y = 0;
     int delta = 0;
-    int position = 0;  // toolbar-track
+    int position = 0;  // toolbar-track; focus: 1 in, 0 out
     MouseButton button = MouseButton::Left;
     Key key = Key::Other;
     MessageBoxResult answer = MessageBoxResult::Ok;

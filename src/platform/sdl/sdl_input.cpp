@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL_gamecontroller.h>
 #include <SDL_mouse.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ Key MapSdlKey(SDL_Keycode key) {
             return Key::Control;
         case SDLK_F2:
             return Key::F2;
+        case SDLK_F10:
+            return Key::F10;
         case SDLK_F11:
             return Key::F11;
         case SDLK_PAGEUP:
@@ -183,6 +186,68 @@ Point WindowFromContent(const Viewport& v, int contentW, int contentH, int x, in
         return origin + static_cast<int>(n >= 0 ? (n + content - 1) / content : n / content);
     };
     return {map(x, v.x, v.width, contentW), map(y, v.y, v.height, contentH)};
+}
+
+PadAction PadButtonAction(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadAction::Click;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadAction::RightClick;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadAction::Up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadAction::Down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadAction::Left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadAction::Right;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadAction::Skip;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadAction::Auto;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadAction::Menu;
+        default:
+            return PadAction::None;
+    }
+}
+
+DesktopRect SaneWindowRect(DesktopRect wanted, bool placed, WindowSize fallback,
+                           WindowSize smallest, const std::vector<DesktopRect>& displays) {
+    DesktopRect r = wanted;
+    if (r.width <= 0 || r.height <= 0) {
+        r.width = fallback.width;
+        r.height = fallback.height;
+    }
+    if (displays.empty()) return r;
+    // 64-bit areas: stored values can be as large as an int holds.
+    auto overlap = [&](const DesktopRect& d) {
+        const int64_t w = std::min<int64_t>(int64_t{r.x} + r.width, int64_t{d.x} + d.width) -
+                          std::max<int64_t>(r.x, d.x);
+        const int64_t h = std::min<int64_t>(int64_t{r.y} + r.height, int64_t{d.y} + d.height) -
+                          std::max<int64_t>(r.y, d.y);
+        return w > 0 && h > 0 ? w * h : int64_t{0};
+    };
+    size_t best = 0;
+    int64_t bestArea = 0;
+    for (size_t i = 0; placed && i < displays.size(); ++i) {
+        if (const int64_t a = overlap(displays[i]); a > bestArea) {
+            best = i;
+            bestArea = a;
+        }
+    }
+    const DesktopRect& d = displays[best];
+    r.width = std::clamp(r.width, std::min(smallest.width, d.width), std::max(d.width, 1));
+    r.height = std::clamp(r.height, std::min(smallest.height, d.height), std::max(d.height, 1));
+    if (!placed || bestArea == 0) {
+        r.x = d.x + (d.width - r.width) / 2;
+        r.y = d.y + (d.height - r.height) / 2;
+    } else {
+        r.x = std::clamp(r.x, d.x, d.x + d.width - r.width);
+        r.y = std::clamp(r.y, d.y, d.y + d.height - r.height);
+    }
+    return r;
 }
 
 WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH) {

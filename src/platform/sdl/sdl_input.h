@@ -121,4 +121,25 @@ struct WindowSize {
 };
 WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH);
 
+// What a game controller's button does: A clicks and B right-clicks at the pointer, the pad's
+// directions are the arrow keys, the left shoulder skips while held (Shift), the right shoulder
+// switches auto mode (Control), Start opens the "終了" menu.
+enum class PadAction { None, Click, RightClick, Up, Down, Left, Right, Skip, Auto, Menu };
+PadAction PadButtonAction(int sdlControllerButton);
+
+// A rectangle of the desktop: a display's usable area, or a window's client area.
+struct DesktopRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const DesktopRect&) const = default;
+};
+// A remembered window place made sane: a size of 0 or less takes `fallback`; the size is kept
+// between `smallest` and the usable area of the display the window lands on (the one it
+// overlaps most; the first when it overlaps none, or when it has no place and is centred
+// there), and the window is moved wholly onto that display.
+DesktopRect SaneWindowRect(DesktopRect wanted, bool placed, WindowSize fallback,
+                           WindowSize smallest, const std::vector<DesktopRect>& displays);
+
 }  // namespace tavrin

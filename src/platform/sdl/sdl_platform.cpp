@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +57,10 @@ class SdlLibrary {
     bool Init(std::string& error) {
         up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
         if (!up_) error = SDL_GetError();
+        // Without game controllers the game still runs on mouse and keys.
+        if (up_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            std::fprintf(stderr, "tavrin: no game controllers: %s\n", SDL_GetError());
+        }
         return up_;
     }
     ~SdlLibrary() {
@@ -96,6 +102,7 @@ class SdlPlatform final : public Platform {
   public:
     SdlPlatform() : paintBox_(kScreenWidth, kScreenHeight), timer_(kTimerPeriodMs, 0) {}
     ~SdlPlatform() override {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         // On a display that is gone, destroying the window and the renderer's textures would
         // only send requests that cannot arrive; the process ends right after.
         if (X11DisplayLost()) {
@@ -131,6 +138,8 @@ class SdlPlatform final : public Platform {
     void ShowToolbar(const ToolbarModel& model) override;
     bool SetDisplayMode(DisplayMode mode) override;
     void PopupMenu(Point at) override;
+    Extent WindowSize() override;
+    void PlaceWindow(Point topLeft, bool placed, Extent size) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     void RunDialog(Dialog& dialog) override;
@@ -160,6 +169,8 @@ class SdlPlatform final : public Platform {
     void HandleModalEvent(const SDL_Event& ev);
     void HandleMouse(const SDL_Event& ev);
     void HandleKey(const SDL_Event& ev);
+    void HandlePadPlug(const SDL_Event& ev);
+    void HandlePadButton(const SDL_Event& ev);
     void HandleWindowEvent(const SDL_Event& ev);
     void ToInterface(const SDL_Event& ev);
     void FireTimer() {
@@ -178,7 +189,7 @@ class SdlPlatform final : public Platform {
     void RenderFrame();
     // The display: the window's first size, and the game screen (with the tool bar row in a
     // window) scaled into whatever size the window has, aspect kept.
-    WindowSize ChooseFirstWindowSize() const;
+    tavrin::WindowSize ChooseFirstWindowSize() const;
     // The developer panel, when shown, widens the content to the right and below the game
     // screen, which keeps its place.
     int ContentWidth() const { return kScreenWidth + (devPanel_ ? kDevPanelWidth : 0); }
@@ -224,6 +235,7 @@ class SdlPlatform final : public Platform {
     bool inFrame_ = false;
 
     std::deque<Command> commands_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;  // plugged-in controllers, opened
     std::vector<MessageBoxView*> boxes_;
     bool menuOpenRequest_ = false;
     bool menuCloseRequest_ = false;
@@ -259,7 +271,7 @@ bool SdlPlatform::Open(std::string& error) {
         return false;
     }
 
-    const WindowSize first = ChooseFirstWindowSize();
+    const tavrin::WindowSize first = ChooseFirstWindowSize();
     window_.reset(SDL_CreateWindow(kWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    first.width, first.height,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
@@ -293,6 +305,8 @@ bool SdlPlatform::Open(std::string& error) {
     io.LogFilename = nullptr;
     // Dialogs answer Tab, the arrows, Space and Return without a mouse.
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // ... and so do they to a game controller's pad and buttons.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
     ApplyInterfaceStyle();
     font_.Load(kInterfaceFontPixels, kDialogFontPixels);
     if (!imgui_.AttachWindow(window_.get())) {
@@ -390,6 +404,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
         HandleWindowEvent(ev);
         return;
     }
+    if (ev.type == SDL_CONTROLLERDEVICEADDED || ev.type == SDL_CONTROLLERDEVICEREMOVED) {
+        HandlePadPlug(ev);
+        return;
+    }
     if (InterfaceIsModal()) {
         HandleModalEvent(ev);
         return;
@@ -404,6 +422,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
             break;
         case SDL_TEXTINPUT:
             ImGui_ImplSDL2_ProcessEvent(&ev);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            HandlePadButton(ev);
             break;
         default:
             if (IsMouseEvent(ev.type)) HandleMouse(ev);
@@ -431,6 +453,10 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
                 menuCloseRequest_ = true;
                 RenderFrame();
             }
+            if (events_) events_->FocusChanged(false);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (events_) events_->FocusChanged(true);
             break;
         case SDL_WINDOWEVENT_LEAVE:
             pointerInWindow_ = false;
@@ -589,6 +615,76 @@ void SdlPlatform::HandleKey(const SDL_Event& ev) {
     }
     events_->KeyDown(key, shift);
     if (const char c = KeyPressChar(key); c != 0 && !closed_) events_->KeyPress(c);
+}
+
+void SdlPlatform::HandlePadPlug(const SDL_Event& ev) {
+    if (ev.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (pads_.count(id) != 0) {
+                SDL_GameControllerClose(pad);  // opened twice: SDL counts the references
+            } else {
+                pads_[id] = pad;
+            }
+        }
+        return;
+    }
+    if (auto it = pads_.find(ev.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+    }
+}
+
+void SdlPlatform::HandlePadButton(const SDL_Event& ev) {
+    if (!events_) return;
+    const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+    uint32_t shift = ShiftFromSdl(SDL_GetModState(), sdlButtons_);
+    auto key = [&](Key k, uint32_t flag) {
+        if (down) {
+            events_->KeyDown(k, shift | flag);
+        } else {
+            events_->KeyUp(k, shift & ~flag);
+        }
+    };
+    auto click = [&](MouseButton b, uint32_t flag) {
+        const Point p = CursorPosition();
+        if (down) {
+            events_->MouseDown(b, p.x, p.y, shift | flag);
+        } else {
+            events_->MouseUp(b, p.x, p.y, shift & ~flag);
+        }
+    };
+    switch (PadButtonAction(ev.cbutton.button)) {
+        case PadAction::Click:
+            click(MouseButton::Left, kLeftButton);
+            break;
+        case PadAction::RightClick:
+            click(MouseButton::Right, kRightButton);
+            break;
+        case PadAction::Up:
+            key(Key::Up, 0);
+            break;
+        case PadAction::Down:
+            key(Key::Down, 0);
+            break;
+        case PadAction::Left:
+            key(Key::Left, 0);
+            break;
+        case PadAction::Right:
+            key(Key::Right, 0);
+            break;
+        case PadAction::Skip:
+            key(Key::Shift, kShiftKey);
+            break;
+        case PadAction::Auto:
+            key(Key::Control, kControlKey);
+            break;
+        case PadAction::Menu:
+            if (down) QueueCommand("SpeedButton1");
+            break;
+        case PadAction::None:
+            break;
+    }
 }
 
 void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
@@ -769,7 +865,7 @@ void SdlPlatform::DrawToolbar() {
                 QueueCommand(c.name, position);
             }
             ImGui::EndDisabled();
-        } else if (FlatButton("##button", c.caption, size, c.enabled, c.highlighted)) {
+        } else if (FlatButton("##button", c.caption, size, c.enabled, c.highlighted, c.focused)) {
             // The game sees the click once the frame is drawn (DispatchOneEvent); the first
             // button's menu opens only if the game then asks for it.
             QueueCommand(c.name);
@@ -822,7 +918,26 @@ void SdlPlatform::MoveWindow(Point topLeft) {
     SDL_SetWindowPosition(window_.get(), topLeft.x, topLeft.y);
 }
 
-WindowSize SdlPlatform::ChooseFirstWindowSize() const {
+Extent SdlPlatform::WindowSize() {
+    Extent size;
+    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    return size;
+}
+
+void SdlPlatform::PlaceWindow(Point topLeft, bool placed, Extent size) {
+    std::vector<DesktopRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const DesktopRect r =
+        SaneWindowRect({topLeft.x, topLeft.y, size.width, size.height}, placed,
+                       ChooseFirstWindowSize(), {kWindowWidth / 2, kWindowHeight / 2}, displays);
+    SDL_SetWindowSize(window_.get(), r.width, r.height);
+    SDL_SetWindowPosition(window_.get(), r.x, r.y);
+}
+
+tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kWindowWidth, kWindowHeight};
     // Room for the window's frame and title, which the usable area does not leave out.

@@ -93,7 +93,7 @@ void ApplyInterfaceStyle() {
 }
 
 bool FlatButton(const char* id, const std::string& captionUtf8, ImVec2 size, bool enabled,
-                bool highlighted) {
+                bool highlighted, bool focused) {
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImVec2 b{a.x + size.x, a.y + size.y};
     ImGui::BeginDisabled(!enabled);
@@ -103,7 +103,8 @@ bool FlatButton(const char* id, const std::string& captionUtf8, ImVec2 size, boo
     ImGui::EndDisabled();
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (enabled && (hovered || held)) Bevel(dl, a, b, held);
+    if (enabled && (hovered || held || focused)) Bevel(dl, a, b, held);
+    if (focused) dl->AddRect({a.x + 2, a.y + 2}, {b.x - 2, b.y - 2}, kCaption);
     const char* begin = captionUtf8.data();
     const char* end = begin + captionUtf8.size();
     const ImVec2 extent = ImGui::CalcTextSize(begin, end);

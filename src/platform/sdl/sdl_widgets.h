@@ -14,9 +14,10 @@ namespace tavrin {
 void ApplyInterfaceStyle();
 
 // A flat speed button: no frame until the pointer is over it, raised while hovered, sunk while
-// pressed; a disabled caption is grey and embossed. True on a click of an enabled button.
+// pressed; a disabled caption is grey and embossed; the keyboard's button is raised and framed.
+// True on a click of an enabled button.
 bool FlatButton(const char* id, const std::string& captionUtf8, ImVec2 size, bool enabled,
-                bool highlighted);
+                bool highlighted, bool focused = false);
 
 // A message box shown as one window centred on `centre`.
 struct MessageBoxView {
