@@ -10,6 +10,8 @@ The input file carries its own recipe in comment lines, which the engine and the
                                     (from 0; "last" for the one the play-through ends at)
                                     appeared; the pointer is on the option from 300 ms
     # shot STEM page WORDS          ... at the first moment the text page holds WORDS
+    # name [FIELD=VALUE ...]        answer the name entry that opens as chapter 1 begins
+                                    (Edit1=佐藤 Edit2=花子; no fields: keep the default names)
 The reader clicks every 1.5 s at the top of the screen (a click finishes a page being typed,
 the next one turns it), and takes each choice by moving onto it, then clicking. Each run of the
 headless engine finds the next choice; the timeline before it stays as it was. The script
@@ -23,12 +25,16 @@ PERIOD = 1500        # ms between the reader's clicks
 FIRST_CLICK = 2000
 NEUTRAL = (400, 60)  # outside every choice box, map place and window button
 PLACES = {'池': (180, 470), '温室': (660, 280), 'アーチ': (400, 245)}
+# The name entry opens this long after the title's "はじめから" is clicked.
+NAME_AFTER = 451
 CHUNK = 120000
 LIMIT = 1800000
 
 
-def timeline(choices, until):
+def timeline(choices, until, name=None):
     events = []
+    if name is not None and choices:
+        events.append((choices[0][0] + 700 + NAME_AFTER, ' '.join(['dialog TForm2'] + name + ['ok'])))
     for appear, x, y in choices:
         events += [(appear + 300, f'move {x} {y}'), (appear + 700, f'click {x} {y}')]
     t = FIRST_CLICK
@@ -66,11 +72,11 @@ def spot(state, want):
     return 400, 190 - 25 * len(options) + 50 * index + 24
 
 
-def record(tavrin, game, work, plan):
+def record(tavrin, game, work, plan, name):
     choices, scan = [], 0
     while scan < LIMIT:
         until = scan + CHUNK
-        run(tavrin, game, work, timeline(choices, until), until, scan)
+        run(tavrin, game, work, timeline(choices, until, name), until, scan)
         for t in range(scan, until + 1, PROBE):
             s = probe(work, t)
             if s is None:
@@ -92,17 +98,19 @@ def main():
     tavrin, game, input_file = (os.path.abspath(a) for a in sys.argv[1:4])
     header = [l for l in open(input_file, encoding='utf-8').read().splitlines()
               if l.startswith('#') and not l.startswith('# until')]
-    plan, shots = [], []
+    plan, shots, name = [], [], None
     for l in header:
         w = l.split()
-        if w[1:2] == ['plan']:
+        if w[1:2] == ['name']:
+            name = w[2:]
+        elif w[1:2] == ['plan']:
             plan = l.split(None, 2)[2].split(',')
         elif w[1:2] == ['shot']:
             shots.append(w[2:])
     with tempfile.TemporaryDirectory() as work:
-        choices, end = record(tavrin, game, work, list(plan))
+        choices, end = record(tavrin, game, work, list(plan), name)
         until = end + 1000
-        events = timeline(choices, until)
+        events = timeline(choices, until, name)
         found = {}
         for stem, kind, *rest in shots:
             if kind == 'choice':
