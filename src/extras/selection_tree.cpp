@@ -17,7 +17,6 @@ constexpr int kPlateW = 136;
 constexpr int kPlateH = 30;
 constexpr int kTreeLeft = 20;
 constexpr int kTreeTop = 20;
-constexpr int kTreeAreaW = 544;
 constexpr int kTreeBottom = 470;  // below the fifteenth row
 constexpr int kLabelPoints = 16;
 constexpr int kNoHighlight = 100;
