@@ -17,7 +17,11 @@ inline constexpr uint8_t kPackedRunLength = 0x40;
 inline constexpr uint8_t kPackedColourDelta = 0x80;
 // Pictures whose pixel data would pass this are refused: no game screen needs more, and a
 // damaged header must not make the engine allocate gigabytes.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr uint64_t kMaxPackedImageBytes = uint64_t{4} << 20;
+#else
 inline constexpr uint64_t kMaxPackedImageBytes = uint64_t{64} << 20;
+#endif
 
 struct PackedHeader {
     uint8_t flags = 0;

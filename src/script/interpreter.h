@@ -48,7 +48,12 @@ CommandResult ExecuteCommand(TForm1& e, int index, std::string_view line);
 void ResetWaitState(TForm1& e);
 
 // Lines run in one step before the step ends regardless, so that a script that loops without
-// ever waiting still lets the window breathe between idle rounds.
+// ever waiting still lets the window breathe between idle rounds. Fuzzing builds take fewer, so
+// that one input's rounds stay quick.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int kMaxLinesPerStep = 500;
+#else
 inline constexpr int kMaxLinesPerStep = 10000;
+#endif
 
 }  // namespace tavrin

@@ -1,0 +1,183 @@
+// The soak: the demo played headless for a long stretch of virtual time, over and over, with
+// auto mode on and every choice taken at random from a seed. It fails when the resident memory
+// grows by more than a limit between the end of the first hour and the end, or when some ending
+// was never reached; the caller also fails it on any line on stderr.
+//
+//   tavrin_soak GAME_DIR WORK_DIR [HOURS] [SEED]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "script/system_vars.h"
+#include "shell/engine.h"
+#include "shell/events.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+
+namespace fs = std::filesystem;
+using namespace tavrin;
+
+namespace {
+
+constexpr uint32_t kHourMs = 3'600'000;
+constexpr uint32_t kLookEveryMs = 100;
+constexpr int64_t kGrowthLimitBytes = 2 << 20;
+constexpr int kEndingFlags[] = {1, 2, 3};  // E001..E003, set by the three endings
+constexpr int kSoakAutoLevel = 3;
+constexpr uint32_t kAnswerAgainMs = 5000;
+// Where the choice box puts option i of n, and the places of the garden map (the demo's layout).
+int OptionY(int i, int n) {
+    return 190 - 25 * n + 50 * i + 24;
+}
+constexpr Point kMapPlaces[] = {{180, 470}, {660, 280}, {400, 245}};
+
+int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+class Soak {
+  public:
+    Soak(const fs::path& game, const fs::path& work, uint32_t seed)
+        : engine_(platform_, Paths{game, work / "save", work / "config" / "settings.ini"}),
+          sink_(engine_),
+          random_(seed) {
+        platform_.SetEvents(&sink_);
+        FormCreate(engine_);
+    }
+    ~Soak() {
+        FormDestroy(engine_);
+        platform_.SetEvents(nullptr);
+    }
+
+    // Plays until the virtual clock reaches ms; false when the game closed on its own.
+    bool PlayUntil(uint32_t ms) {
+        while (platform_.TickCount() < ms) {
+            if (platform_.Closed()) return false;
+            const uint32_t look = platform_.TickCount() + kLookEveryMs;
+            while (!platform_.Closed() && platform_.TickCount() < look) {
+                if (!platform_.DispatchOneEvent()) ApplicationIdle(engine_);
+            }
+            Look();
+        }
+        return true;
+    }
+
+    int Choices() const { return choices_; }
+    int Titles() const { return titles_; }
+    bool Ending(int flag) const { return TestBit(engine_.vars.E, flag); }
+
+  private:
+    void Look() {
+        const Modes& m = engine_.modes;
+        const bool choosing = (m.ChoiceMode == kChoiceWindow || m.ChoiceMode == kChoiceFullScreen ||
+                               m.ChoiceMode == kChoiceClickmap) &&
+                              !m.ModalBusy;
+        if (!choosing) {
+            answered_ = false;
+            // Auto mode turns the pages; the title and the menus switch it off.
+            if (engine_.vars.S[sv::kAutoLevel] == 0)
+                engine_.vars.S[sv::kAutoLevel] = kSoakAutoLevel;
+            return;
+        }
+        // A pick that does nothing (a place already visited, a click lost in a fade) is
+        // answered again with another random pick.
+        const uint32_t now = platform_.TickCount();
+        if (answered_ && now - answeredAt_ < kAnswerAgainMs) return;
+        answered_ = true;
+        answeredAt_ = now;
+        ++choices_;
+        Point at{400, 60};
+        if (m.ChoiceMode == kChoiceClickmap) {
+            at = kMapPlaces[random_() % std::size(kMapPlaces)];
+        } else {
+            const int n = static_cast<int>(engine_.choice.options.size());
+            if (n == 0) return;
+            int pick = static_cast<int>(random_() % static_cast<uint32_t>(n));
+            if (engine_.script.currentName == "main" || engine_.script.currentName == "MAIN") {
+                // The title menu: mostly a new game, never the last option (quit).
+                ++titles_;
+                pick = random_() % 4 == 0 && n > 1
+                           ? static_cast<int>(random_() % static_cast<uint32_t>(n - 1))
+                           : 0;
+            }
+            at = {400, OptionY(pick, n)};
+        }
+        std::vector<InputEvent> events(2);
+        events[0].time = now + 300;
+        events[0].kind = InputEvent::Kind::Move;
+        events[1].time = now + 700;
+        events[1].kind = InputEvent::Kind::Click;
+        for (auto& e : events) {
+            e.x = at.x;
+            e.y = at.y;
+        }
+        platform_.SetInput(std::move(events));
+    }
+
+    HeadlessPlatform platform_;
+    TForm1 engine_;
+    EngineEventSink sink_;
+    std::mt19937 random_;
+    bool answered_ = false;
+    uint32_t answeredAt_ = 0;
+    int choices_ = 0;
+    int titles_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tavrin_soak GAME_DIR WORK_DIR [HOURS] [SEED]\n");
+        return 2;
+    }
+    const fs::path game = argv[1];
+    const fs::path work = argv[2];
+    const uint32_t hours = argc > 3 ? static_cast<uint32_t>(std::atoi(argv[3])) : 24;
+    const uint32_t seed = argc > 4 ? static_cast<uint32_t>(std::atoi(argv[4])) : 1;
+    if (hours < 2 || hours > 1000) {
+        std::fprintf(stderr, "tavrin_soak: between 2 and 1000 hours\n");
+        return 2;
+    }
+    fs::remove_all(work);
+    fs::create_directories(work / "save");
+
+    auto soak = std::make_unique<Soak>(game, work, seed);
+    if (!soak->PlayUntil(kHourMs)) {
+        std::fprintf(stderr, "tavrin_soak: the game closed within the first hour\n");
+        return 1;
+    }
+    const int64_t early = ResidentBytes();
+    const bool ran = soak->PlayUntil(hours * kHourMs);
+    const int64_t late = ResidentBytes();
+    bool ok = ran;
+    std::printf("soak: %u hours of virtual time, %d choices, %d title menus\n", hours,
+                soak->Choices(), soak->Titles());
+    std::printf("soak: resident memory %lld KiB after the first hour, %lld KiB at the end\n",
+                static_cast<long long>(early / 1024), static_cast<long long>(late / 1024));
+    if (!ran) std::fprintf(stderr, "tavrin_soak: the game closed before the end\n");
+    if (late - early > kGrowthLimitBytes) {
+        std::fprintf(stderr, "tavrin_soak: resident memory grew by %lld KiB\n",
+                     static_cast<long long>((late - early) / 1024));
+        ok = false;
+    }
+    for (int flag : kEndingFlags) {
+        if (!soak->Ending(flag)) {
+            std::fprintf(stderr, "tavrin_soak: ending E%03d never reached\n", flag);
+            ok = false;
+        }
+    }
+    soak.reset();
+    return ok ? 0 : 1;
+}
