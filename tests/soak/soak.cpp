@@ -98,6 +98,7 @@ class Soak {
         answeredAt_ = now;
         ++choices_;
         Point at{400, 60};
+        bool newGame = false;
         if (m.ChoiceMode == kChoiceClickmap) {
             at = kMapPlaces[random_() % std::size(kMapPlaces)];
         } else {
@@ -105,11 +106,11 @@ class Soak {
             if (n == 0) return;
             int pick = static_cast<int>(random_() % static_cast<uint32_t>(n));
             if (engine_.script.currentName == "main" || engine_.script.currentName == "MAIN") {
-                // The title menu: mostly a new game, never the last option (quit).
+                // The title menu: always a new game (the other entries open screens that wait
+                // for their own buttons, and the last one quits).
                 ++titles_;
-                pick = random_() % 4 == 0 && n > 1
-                           ? static_cast<int>(random_() % static_cast<uint32_t>(n - 1))
-                           : 0;
+                pick = 0;
+                newGame = true;
             }
             at = {400, OptionY(pick, n)};
         }
@@ -121,6 +122,16 @@ class Soak {
         for (auto& e : events) {
             e.x = at.x;
             e.y = at.y;
+        }
+        if (newGame) {
+            // A new game first asks for the narrator's name: the default names are taken. The
+            // answer waits in the input until the dialog is up.
+            InputEvent name;
+            name.time = now + 2200;
+            name.kind = InputEvent::Kind::Dialog;
+            name.name = "TForm2";
+            name.fields = {"ok"};
+            events.push_back(std::move(name));
         }
         platform_.SetInput(std::move(events));
     }
