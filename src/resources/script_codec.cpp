@@ -15,6 +15,12 @@ Result<Bytes> EncodeScriptSource(std::string_view utf8) {
         utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A carriage return anywhere else would be stored in the line and come back from the
+        // entry as a line end, so the source could not be rebuilt from what was packed.
+        if (const size_t cr = line.find('\r'); cr != std::string_view::npos) {
+            return Error{"line " + std::to_string(lineNumber) + ", byte " + std::to_string(cr + 1) +
+                         ": a carriage return inside the line"};
+        }
         size_t bad = 0;
         const auto sjis = Utf8ToCp932(line, &bad);
         if (!sjis) {
