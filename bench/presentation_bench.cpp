@@ -41,10 +41,10 @@ const std::filesystem::path& BenchMovie() {
     static const std::filesystem::path file = [] {
         const auto path = std::filesystem::temp_directory_path() / "tavrin-bench-movie.mpg";
         const Surface picture = testpics::DrawnBackground(1000, 600);
-        demo::MovieSpec spec;
-        spec.frames = 50;
-        spec.draw = [&](int i, Surface& s) { CopyRect(picture, 4 * i, 0, 800, 600, s, 0, 0); };
-        demo::WriteMovie(path, spec);
+        demo::MovieRecipe recipe;
+        recipe.frames = 50;
+        recipe.draw = [&](int i, Surface& s) { CopyRect(picture, 4 * i, 0, 800, 600, s, 0, 0); };
+        demo::WriteMovie(path, recipe);
         return path;
     }();
     return file;

@@ -50,17 +50,17 @@ constexpr int kFrames = 10;
 constexpr int kRate = 25;  // 40 ms a frame
 
 void WriteTestMovie(const fs::path& file, bool sound = true) {
-    demo::MovieSpec spec;
-    spec.width = 400;
-    spec.height = 200;
-    spec.framesPerSecond = kRate;
-    spec.frames = kFrames;
-    spec.draw = [](int i, Surface& s) {
+    demo::MovieRecipe recipe;
+    recipe.width = 400;
+    recipe.height = 200;
+    recipe.framesPerSecond = kRate;
+    recipe.frames = kFrames;
+    recipe.draw = [](int i, Surface& s) {
         const auto v = static_cast<uint8_t>(20 + 20 * i);
         s.Fill(v, v, v);
     };
-    if (sound) spec.sound.assign(2 * 44100 * kFrames / kRate, 500);
-    ASSERT_EQ(demo::WriteMovie(file, spec), "");
+    if (sound) recipe.sound.assign(2 * 44100 * kFrames / kRate, 500);
+    ASSERT_EQ(demo::WriteMovie(file, recipe), "");
 }
 
 int FrameOf(const Surface& s, int x, int y) {

@@ -60,7 +60,7 @@ struct Output {
 
 }  // namespace
 
-std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec) {
+std::string WriteMovie(const std::filesystem::path& file, const MovieRecipe& recipe) {
     av_log_set_level(AV_LOG_ERROR);
     Output o;
     int rc = avformat_alloc_output_context2(&o.format, nullptr, "mpeg", file.c_str());
@@ -69,10 +69,10 @@ std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec)
     const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
     if (!vcodec) return "no MPEG-1 video encoder";
     o.video = avcodec_alloc_context3(vcodec);
-    o.video->width = spec.width;
-    o.video->height = spec.height;
-    o.video->time_base = AVRational{1, spec.framesPerSecond};
-    o.video->framerate = AVRational{spec.framesPerSecond, 1};
+    o.video->width = recipe.width;
+    o.video->height = recipe.height;
+    o.video->time_base = AVRational{1, recipe.framesPerSecond};
+    o.video->framerate = AVRational{recipe.framesPerSecond, 1};
     o.video->pix_fmt = AV_PIX_FMT_YUV420P;
     o.video->bit_rate = 4000000;
     o.video->gop_size = 12;
@@ -86,7 +86,7 @@ std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec)
     avcodec_parameters_from_context(o.videoStream->codecpar, o.video);
     o.videoStream->time_base = o.video->time_base;
 
-    if (!spec.sound.empty()) {
+    if (!recipe.sound.empty()) {
         const AVCodec* acodec = avcodec_find_encoder(AV_CODEC_ID_MP2);
         if (!acodec) return "no MP2 sound encoder";
         o.audio = avcodec_alloc_context3(acodec);
@@ -110,15 +110,15 @@ std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec)
     o.frame = av_frame_alloc();
     o.packet = av_packet_alloc();
     o.scaler =
-        sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGR24, spec.width, spec.height,
+        sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_BGR24, recipe.width, recipe.height,
                        AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT, nullptr, nullptr, nullptr);
     if (!o.scaler) return "no colour converter";
 
     // Sound and pictures are written in time order so that the container interleaves them.
-    const size_t soundFrames = spec.sound.size() / 2;
+    const size_t soundFrames = recipe.sound.size() / 2;
     const int chunk = o.audio ? o.audio->frame_size : 0;
     size_t soundAt = 0;
-    tavrin::Surface picture(spec.width, spec.height);
+    tavrin::Surface picture(recipe.width, recipe.height);
     auto sendSound = [&](size_t upTo) -> int {
         while (o.audio && soundAt < soundFrames && soundAt < upTo) {
             av_frame_unref(o.frame);
@@ -130,26 +130,26 @@ std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec)
             auto* out = reinterpret_cast<int16_t*>(o.frame->data[0]);
             const size_t n = std::min<size_t>(static_cast<size_t>(chunk), soundFrames - soundAt);
             std::fill(out, out + 2 * chunk, int16_t{0});
-            std::copy_n(spec.sound.data() + 2 * soundAt, 2 * n, out);
+            std::copy_n(recipe.sound.data() + 2 * soundAt, 2 * n, out);
             o.frame->pts = static_cast<int64_t>(soundAt);
             soundAt += static_cast<size_t>(chunk);
             if (int r = o.Send(o.audio, o.audioStream, o.frame); r < 0) return r;
         }
         return 0;
     };
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < recipe.frames; ++i) {
         const size_t due =
-            static_cast<size_t>(i) * kSoundRate / static_cast<size_t>(spec.framesPerSecond);
+            static_cast<size_t>(i) * kSoundRate / static_cast<size_t>(recipe.framesPerSecond);
         if ((rc = sendSound(due)) < 0) return AvError("sound", rc);
-        spec.draw(i, picture);
+        recipe.draw(i, picture);
         av_frame_unref(o.frame);
         o.frame->format = AV_PIX_FMT_YUV420P;
-        o.frame->width = spec.width;
-        o.frame->height = spec.height;
+        o.frame->width = recipe.width;
+        o.frame->height = recipe.height;
         if ((rc = av_frame_get_buffer(o.frame, 0)) < 0) return AvError("frame", rc);
         const uint8_t* src[1] = {picture.Row(0)};
         const int srcStride[1] = {static_cast<int>(picture.Stride())};
-        sws_scale(o.scaler, src, srcStride, 0, spec.height, o.frame->data, o.frame->linesize);
+        sws_scale(o.scaler, src, srcStride, 0, recipe.height, o.frame->data, o.frame->linesize);
         o.frame->pts = i;
         if ((rc = o.Send(o.video, o.videoStream, o.frame)) < 0) return AvError("video", rc);
     }

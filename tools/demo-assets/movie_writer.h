@@ -13,7 +13,7 @@
 
 namespace demo {
 
-struct MovieSpec {
+struct MovieRecipe {
     int width = 800;
     int height = 600;
     int framesPerSecond = 25;  // one of MPEG-1's rates: 24, 25, 30, 50, 60
@@ -24,6 +24,6 @@ struct MovieSpec {
 };
 
 // An empty text on success, else what failed.
-std::string WriteMovie(const std::filesystem::path& file, const MovieSpec& spec);
+std::string WriteMovie(const std::filesystem::path& file, const MovieRecipe& recipe);
 
 }  // namespace demo
