@@ -1272,7 +1272,8 @@ const std::array<PageButton, 6> kPageButtons = {{
     {{700, 20, 790, 60}, "音楽"},
 }};
 
-Canvas ViewerPage(Font& mincho, Font& gothic, const char* title, bool lit) {
+// setButtons: previous and next, which only a page of more than one set has.
+Canvas ViewerPage(Font& mincho, Font& gothic, const char* title, bool lit, bool setButtons) {
     Canvas c(800, 600);
     VerticalGradient(c, {kDeepNight, kIndigo, Hex(0x3A2E5A)});
     Grain(c, 0.01f, 31);
@@ -1284,7 +1285,9 @@ Canvas ViewerPage(Font& mincho, Font& gothic, const char* title, bool lit) {
         Fill(c, {F(x), F(y), F(x + kSlotW), F(y + kSlotH)},
              RoundBox(F(x), F(y), F(x + kSlotW), F(y + kSlotH), 2), kCharcoal);
     }
-    for (const PageButton& b : kPageButtons) {
+    for (size_t i = 0; i < kPageButtons.size(); ++i) {
+        if (i < 2 && !setButtons) continue;
+        const PageButton& b = kPageButtons[i];
         const Box& r = b.box;
         Fill(c, {r.x0 - 2, r.y0 - 2, r.x1 + 2, r.y1 + 2},
              RoundBox(r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1, 10),
@@ -1359,7 +1362,7 @@ Canvas LockPlate(Font& gothic) {
 
 // The music room's slots: a plate per track with its name.
 Canvas MusicSheet(Font& mincho, Font& gothic) {
-    Canvas c = ViewerPage(mincho, gothic, "音楽室", false);
+    Canvas c = ViewerPage(mincho, gothic, "音楽室", false, false);
     const std::array<const char*, 3> names = {"夏の庭", "夕暮れ", "灯籠の夜"};
     const std::array<const char*, 3> numbers = {"第一曲", "第二曲", "第三曲"};
     for (size_t i = 0; i < names.size(); ++i) {
@@ -1373,8 +1376,8 @@ Canvas MusicSheet(Font& mincho, Font& gothic) {
 }
 
 void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
-    const Canvas cg = ViewerPage(mincho, gothic, "CGギャラリー", false);
-    const Canvas cgLit = ViewerPage(mincho, gothic, "CGギャラリー", true);
+    const Canvas cg = ViewerPage(mincho, gothic, "CGギャラリー", false, true);
+    const Canvas cgLit = ViewerPage(mincho, gothic, "CGギャラリー", true, true);
     const std::vector<std::string> set0 = {"Aev01", "Aev02", "Agarden"};
     const std::vector<std::string> set1 = {"Aev03", "Aroom"};
     out.push_back({"v_cg", cg.ToSurface()});
@@ -1382,14 +1385,14 @@ void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
     out.push_back({"v_cgh1", Sheet(cgLit, out, set1, true)});
     out.push_back({"v_cgs0", Sheet(cg, out, set0)});
     out.push_back({"v_cgs1", Sheet(cg, out, set1)});
-    const Canvas replay = ViewerPage(mincho, gothic, "シーン回想", false);
+    const Canvas replay = ViewerPage(mincho, gothic, "シーン回想", false, false);
     const std::vector<std::string> scenes = {"Aev01", "Aev03", "Anight"};
     out.push_back({"v_rp", replay.ToSurface()});
     out.push_back(
-        {"v_rph", Sheet(ViewerPage(mincho, gothic, "シーン回想", true), out, scenes, true)});
+        {"v_rph", Sheet(ViewerPage(mincho, gothic, "シーン回想", true, false), out, scenes, true)});
     out.push_back({"v_rps", Sheet(replay, out, scenes)});
-    out.push_back({"v_mu", ViewerPage(mincho, gothic, "音楽室", false).ToSurface()});
-    out.push_back({"v_muh", ViewerPage(mincho, gothic, "音楽室", true).ToSurface()});
+    out.push_back({"v_mu", ViewerPage(mincho, gothic, "音楽室", false, false).ToSurface()});
+    out.push_back({"v_muh", ViewerPage(mincho, gothic, "音楽室", true, false).ToSurface()});
     out.push_back({"v_mus", MusicSheet(mincho, gothic).ToSurface()});
     out.push_back({"v_lock", LockPlate(gothic).ToSurface()});
 }
@@ -1448,6 +1451,7 @@ std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     out.push_back({"sl_edit", OrganiseScreen(mincho, gothic)});
     out.push_back({"sl_parts", OrganiseParts(gothic)});
     ViewerPictures(out, mincho, gothic);
+    RecollectionPictures(out, mincho, gothic);
     return out;
 }
 

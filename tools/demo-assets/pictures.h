@@ -19,4 +19,7 @@ struct Picture {
 // fonts: Mincho for titles, Gothic for labels.
 std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic);
 
+// The recollection screen's pictures (recollection_pictures.cpp).
+void RecollectionPictures(std::vector<Picture>& out, Font& mincho, Font& gothic);
+
 }  // namespace demo
