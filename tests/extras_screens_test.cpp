@@ -333,6 +333,51 @@ TEST_F(Recollection, SeenScenesFillAPlayListThatPlaysInOrder) {
     EXPECT_EQ(E().vars.V[20], 1);
 }
 
+// The right button over a scene selects it and pops up its menu at the cell: "登録" adds it to
+// the slot, "確認" plays it alone, and anything else the player does closes the menu, which
+// then does nothing.
+TEST_F(Recollection, RightClickMenuAddsOrPlaysTheScene) {
+    StartRecollection();
+    RunUntilScreen(kScreenRecollection);
+    auto answers = [&](const char* script) {
+        auto events = ParseInputScript(script);
+        ASSERT_TRUE(events.ok());
+        game_.Input(std::move(*events));
+    };
+    answers("@0 menu 登録\n@0 menu 確認\n");
+    const auto& menus = game_.Platform().ContextMenus();
+
+    Click(210, 95, MouseButton::Right);  // "second": added
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].at, (Point{204, 90}));
+    EXPECT_EQ(menus[0].items, (std::vector<std::string>{Sjis("登録"), Sjis("確認")}));
+    EXPECT_EQ(menus[0].picked, 0);
+    EXPECT_EQ(Slot0()[0], 3);
+    EXPECT_FALSE(E().modes.ModalBusy);
+
+    Click(50, 95, MouseButton::Right);  // "first": played alone, the slot left as it was
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[1].picked, 1);
+    EXPECT_EQ(E().modes.ScreenMode, kScreenPlay);
+    EXPECT_EQ(E().script.currentName, "K_S_A");
+    EXPECT_FALSE(Visible("N1"));
+    EXPECT_TRUE(Visible("N2"));
+    EXPECT_EQ(Slot0()[1], 0);
+
+    // Back on the screen: the pointer moving off closes the menu with nothing done, though the
+    // scene stays selected; a right click off the scenes pops up nothing.
+    RunUntilScreen(kScreenRecollection);
+    answers("@0 move 300 300\n");
+    Click(50, 95, MouseButton::Right);
+    ASSERT_EQ(menus.size(), 3u);
+    EXPECT_EQ(menus[2].picked, -1);
+    EXPECT_EQ(E().recollection.selectedCell, 4);
+    EXPECT_EQ((std::array<int, 2>{Slot0()[0], Slot0()[1]}), (std::array<int, 2>{3, 0}));
+    EXPECT_EQ(E().modes.ScreenMode, kScreenRecollection);
+    Click(300, 400, MouseButton::Right);
+    EXPECT_EQ(menus.size(), 3u);
+}
+
 TEST_F(Recollection, SlotNamesFromTheDialogAndPlayListsKeptAcrossRuns) {
     StartRecollection();
     RunUntilScreen(kScreenRecollection);

@@ -25,9 +25,10 @@ TEST(InputScript, ParsesEveryEventKind) {
         "@1500 screenshot out.png\n"
         "@1600 state out.json\n"
         "@1700 close\n"
-        "@1800 toolbar-track TrackBar1 7\n");
+        "@1800 toolbar-track TrackBar1 7\n"
+        "@1900 menu 登録\n");
     ASSERT_TRUE(events) << events.error();
-    ASSERT_EQ(events->size(), 16u);
+    ASSERT_EQ(events->size(), 17u);
     const auto& e = *events;
     EXPECT_EQ(e[0].time, 100u);  // sorted by time
     EXPECT_EQ(e[0].button, MouseButton::Right);
@@ -44,6 +45,8 @@ TEST(InputScript, ParsesEveryEventKind) {
     EXPECT_EQ(e[15].kind, InputEvent::Kind::ToolbarTrack);
     EXPECT_EQ(e[15].name, "TrackBar1");
     EXPECT_EQ(e[15].position, 7);
+    EXPECT_EQ(e[16].kind, InputEvent::Kind::Menu);
+    EXPECT_EQ(e[16].name, "登録");
 }
 
 TEST(InputScript, BadLinesAreErrorsThatNameTheLine) {
@@ -66,6 +69,7 @@ TEST(InputScript, BadLinesAreErrorsThatNameTheLine) {
         "@10 toolbar-track TrackBar1 x",
         "@10 focus",
         "@10 focus away",
+        "@10 menu",
         "@10 dialog TForm3 RadioGroup6=1 keep",
     };
     for (const char* line : cases) {

@@ -519,5 +519,41 @@ TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
     }
 }
 
+// A context menu over the game screen holds the input: an item picked comes back as its
+// index; Escape or a click elsewhere closes it with none. The game sees nothing meanwhile, and
+// gets its input again once the menu is gone.
+TEST_F(SdlPlatformTest, ContextMenuAnswersThePickAndKeepsGameInputOut) {
+    const std::vector<std::string> items = {Sjis("登録"), Sjis("確認")};
+    const Point at{100, 100};
+    // Where the items lie in the window: below the pop-up's 12-pixel padding, one line of the
+    // 14-pixel interface font and 10 pixels of spacing each.
+    const int x = at.x + 20;
+    auto itemY = [&](int i) { return kToolbarHeight + at.y + 12 + 24 * i + 7; };
+    auto pushClick = [&](int wx, int wy) {
+        Push(Motion(wx, wy, 0));
+        Push(Button(true, SDL_BUTTON_LEFT, wx, wy));
+        Push(Button(false, SDL_BUTTON_LEFT, wx, wy));
+    };
+
+    // The right button that asked for the menu is let go over it first.
+    Push(Button(false, SDL_BUTTON_RIGHT, at.x + 2, kToolbarHeight + at.y + 2));
+    pushClick(x, itemY(1));
+    EXPECT_EQ(platform_->ContextMenu(at, items), 1);
+    pushClick(x, itemY(0));
+    EXPECT_EQ(platform_->ContextMenu(at, items), 0);
+
+    Push(KeyEvent(true, SDLK_ESCAPE));
+    EXPECT_EQ(platform_->ContextMenu(at, items), -1);
+    pushClick(600, kToolbarHeight + 500);
+    EXPECT_EQ(platform_->ContextMenu(at, items), -1);
+    EXPECT_TRUE(sink_.lines.empty());
+
+    pushClick(400, kToolbarHeight + 300);
+    platform_->PumpMessages();
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines, (std::vector<std::string>{"move 400,300 0", "down left 400,300 8",
+                                                     "up left 400,300 0"}));
+}
+
 }  // namespace
 }  // namespace tavrin

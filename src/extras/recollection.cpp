@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "graphics/pixel_ops.h"
 #include "graphics/screen.h"
@@ -351,6 +353,16 @@ void ButtonClick(TForm1& e, int b) {
     ShowFrame(e);
 }
 
+// The right button's menu over a scene cell: its items do what buttons 5 and 6 do.
+void SceneMenu(TForm1& e, int cell) {
+    static const std::vector<std::string> kItems = {Sjis("登録"), Sjis("確認")};
+    e.modes.ModalBusy = true;
+    const int picked = e.platform.ContextMenu(CellOrigin(cell), kItems);
+    e.modes.ModalBusy = false;
+    if (picked == 0) ButtonClick(e, 5);
+    if (picked == 1) ButtonClick(e, 6);
+}
+
 void HoverShow(TForm1& e, int item) {
     RecollectionState& r = R(e);
     Surface& pb = e.platform.PaintBox();
@@ -483,6 +495,7 @@ void RecollectionClick(TForm1& e, int x, int y, bool right) {
             r.hovered = 0;
             DrawAll(e);
         }
+        if (right) SceneMenu(e, item - kItemCell);
     } else if (item >= kItemEntry && item < kItemEntry + kPlayListShown) {
         r.selectedEntry = item - kItemEntry + 1;
         r.hovered = 0;

@@ -205,6 +205,11 @@ class Platform {
     // has closed; an item picked meanwhile comes back as a ToolbarCommand. The engine calls it
     // when the menu button takes its click, so a busy engine keeps the menu shut.
     virtual void PopupMenu(Point at) = 0;
+    // Pops up a context menu of items (Shift-JIS captions) with its top-left corner at a point
+    // of the game screen and returns once it has closed: the index of the item picked, or -1
+    // when it closed without a pick (a click elsewhere, Escape). The game gets no input
+    // meanwhile.
+    virtual int ContextMenu(Point at, const std::vector<std::string>& itemsSjis) = 0;
 
     virtual MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                         MessageBoxKind kind, MessageBoxIcon icon) = 0;

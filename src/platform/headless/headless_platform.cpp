@@ -142,6 +142,36 @@ void HeadlessPlatform::RunDialog(Dialog& dialog) {
     }
 }
 
+int HeadlessPlatform::ContextMenu(Point at, const std::vector<std::string>& itemsSjis) {
+    using K = InputEvent::Kind;
+    contextMenus_.push_back({at, itemsSjis, -1});
+    int picked = -1;
+    while (!Closed() && !pending_.empty()) {
+        if (pending_.front().time > now_) {
+            RunClockTo(pending_.front().time);
+            continue;
+        }
+        const InputEvent ev = pending_.front();
+        if (ev.kind == K::Screenshot || ev.kind == K::State || ev.kind == K::Answer) {
+            pending_.pop_front();
+            Deliver(ev);
+            continue;
+        }
+        if (ev.kind != K::Menu) break;  // closes the menu; the game gets the event next
+        pending_.pop_front();
+        for (size_t i = 0; i < itemsSjis.size(); ++i) {
+            if (Cp932ToUtf8(itemsSjis[i]) == ev.name) picked = static_cast<int>(i);
+        }
+        if (picked < 0) {
+            std::fprintf(stderr, "tavrin: input line %d: the menu has no item \"%s\"\n", ev.line,
+                         ev.name.c_str());
+        }
+        break;
+    }
+    contextMenus_.back().picked = picked;
+    return picked;
+}
+
 void HeadlessPlatform::Deliver(const InputEvent& ev) {
     using K = InputEvent::Kind;
     EngineEvents* sink = events_;
@@ -195,6 +225,10 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
             break;
         case K::Dialog:
             std::fprintf(stderr, "tavrin: input line %d: no dialog \"%s\" is open\n", ev.line,
+                         ev.name.c_str());
+            break;
+        case K::Menu:
+            std::fprintf(stderr, "tavrin: input line %d: no menu is open for \"%s\"\n", ev.line,
                          ev.name.c_str());
             break;
         case K::Screenshot:

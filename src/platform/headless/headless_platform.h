@@ -62,6 +62,11 @@ class HeadlessPlatform : public Platform {
     }
     // Nothing to show: the input script picks menu items by name with "toolbar".
     void PopupMenu(Point at) override { popupMenus_.push_back(at); }
+    // Answered by the input script's next event: "menu ITEM" picks the item of that caption;
+    // screenshots, state dumps and message-box answers are taken while the menu is up; any
+    // other event closes it without a pick and then reaches the game. The virtual clock runs
+    // on to the event's time with the timer ticking.
+    int ContextMenu(Point at, const std::vector<std::string>& itemsSjis) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     // Answered by the input script's "dialog" events for this dialog (and "key Return",
@@ -99,6 +104,12 @@ class HeadlessPlatform : public Platform {
     void SetFullScreenFails(bool fails) { fullScreenFails_ = fails; }
     // The dialogs shown, by name, in order.
     const std::vector<std::string>& Dialogs() const { return dialogs_; }
+    struct ShownContextMenu {
+        Point at;
+        std::vector<std::string> items;  // Shift-JIS
+        int picked = -1;
+    };
+    const std::vector<ShownContextMenu>& ContextMenus() const { return contextMenus_; }
 
   private:
     void Deliver(const InputEvent& ev);
@@ -128,6 +139,7 @@ class HeadlessPlatform : public Platform {
     std::function<void()> refreshObserver_;
     std::vector<Point> popupMenus_;
     std::vector<std::string> dialogs_;
+    std::vector<ShownContextMenu> contextMenus_;
     DisplayMode displayMode_ = DisplayMode::Window;
     bool fullScreenFails_ = false;
     std::vector<std::string> clipboard_;

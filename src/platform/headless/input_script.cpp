@@ -58,6 +58,7 @@ constexpr EventSyntax kEvents[] = {
     {"state", InputEvent::Kind::State},
     {"close", InputEvent::Kind::Close},
     {"focus", InputEvent::Kind::Focus},
+    {"menu", InputEvent::Kind::Menu},
 };
 
 // Fills the event's arguments from words[2..]; the text of the error otherwise.
@@ -92,6 +93,7 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
             }
             return {};
         case K::Toolbar:
+        case K::Menu:
         case K::Screenshot:
         case K::State:
             if (n != 1) return "expects one name";

@@ -28,7 +28,8 @@ struct InputEvent {
         Screenshot,
         State,
         Close,
-        Focus  // the window gains ("in") or loses ("out") the focus
+        Focus,  // the window gains ("in") or loses ("out") the focus
+        Menu    // the item of the open context menu with this caption
     };
     uint32_t time = 0;
     Kind kind = Kind::Close;
@@ -39,7 +40,7 @@ struct InputEvent {
     MouseButton button = MouseButton::Left;
     Key key = Key::Other;
     MessageBoxResult answer = MessageBoxResult::Ok;
-    std::string name;                 // tool bar component, dialog name or output file
+    std::string name;  // tool bar component, dialog name, menu item (UTF-8) or output file
     std::vector<std::string> fields;  // dialog FIELD=VALUE items, then "ok" or "cancel"
     int line = 0;                     // line number in the script, for messages
 };

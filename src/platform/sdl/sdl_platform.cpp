@@ -21,6 +21,7 @@
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_context_menu.h"
 #include "platform/sdl/sdl_dev_panel.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_input.h"
@@ -138,6 +139,7 @@ class SdlPlatform final : public Platform {
     void ShowToolbar(const ToolbarModel& model) override;
     bool SetDisplayMode(DisplayMode mode) override;
     void PopupMenu(Point at) override;
+    int ContextMenu(Point at, const std::vector<std::string>& itemsSjis) override;
     Extent WindowSize() override;
     void PlaceWindow(Point topLeft, bool placed, Extent size) override;
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
@@ -163,7 +165,9 @@ class SdlPlatform final : public Platform {
   private:
     // Modal parts of the interface (a message box or the open menu) take all input; the game
     // gets none meanwhile.
-    bool InterfaceIsModal() const { return !boxes_.empty() || menuOpen_ || !dialogs_.empty(); }
+    bool InterfaceIsModal() const {
+        return !boxes_.empty() || menuOpen_ || !dialogs_.empty() || contextMenu_.waiting;
+    }
 
     void HandleEvent(const SDL_Event& ev);
     void HandleModalEvent(const SDL_Event& ev);
@@ -241,6 +245,7 @@ class SdlPlatform final : public Platform {
     bool menuCloseRequest_ = false;
     bool menuOpen_ = false;
     ImVec2 menuAt_{};
+    ContextMenuView contextMenu_;
     std::vector<Dialog*> dialogs_;
     bool dialogAppearing_ = false;
     std::vector<DialogAction> dialogActions_;
@@ -449,8 +454,9 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A menu closes when the player turns to another program.
-            if (menuOpen_) {
+            if (menuOpen_ || contextMenu_.waiting) {
                 menuCloseRequest_ = true;
+                contextMenu_.closeRequest = true;
                 RenderFrame();
             }
             if (events_) events_->FocusChanged(false);
@@ -488,6 +494,7 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
             // Closing the window while the menu is open closes the menu first, then asks the
             // game as usual.
             menuCloseRequest_ = true;
+            contextMenu_.closeRequest = true;
             SDL_Event again = ev;
             SDL_PushEvent(&again);
         }
@@ -509,6 +516,7 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
             if (key == Key::Escape) dialogActions_.push_back([&top] { top.Cancel(); });
         } else if (key == Key::Escape) {
             menuCloseRequest_ = true;
+            contextMenu_.closeRequest = true;
         }
     }
     ToInterface(ev);
@@ -709,6 +717,21 @@ void SdlPlatform::PopupMenu(Point at) {
     RenderFrame();
 }
 
+int SdlPlatform::ContextMenu(Point at, const std::vector<std::string>& itemsSjis) {
+    if (closed_ || InterfaceIsModal()) return -1;
+    // The menu takes the pointer: the press that asked for it ends there.
+    router_.ReleaseCapture();
+    std::vector<std::string> items;
+    for (const std::string& item : itemsSjis) items.push_back(Cp932ToUtf8(item));
+    contextMenu_.Open({static_cast<float>(at.x), static_cast<float>(at.y + router_.GameTop())},
+                      std::move(items));
+    RenderFrame();
+    ModalLoop([this] { return !contextMenu_.waiting || closed_; });
+    contextMenu_.waiting = false;
+    RenderFrame();
+    return contextMenu_.picked;
+}
+
 MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                          MessageBoxKind kind, MessageBoxIcon icon) {
     MessageBoxView box;
@@ -757,6 +780,7 @@ void SdlPlatform::RenderFrame() {
     ImGui::NewFrame();
     if (displayMode_ == DisplayMode::Window || toolbar_.visible) DrawToolbar();
     DrawDialogs();
+    DrawContextMenu(contextMenu_);
     if (devPanel_) {
         DrawDevPanel(*devPanel_, static_cast<float>(kScreenWidth),
                      static_cast<float>(ContentHeight()));
