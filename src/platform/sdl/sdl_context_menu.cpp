@@ -17,6 +17,7 @@ void DrawContextMenu(ContextMenuView& menu) {
         if (ImGui::IsAnyMouseDown()) return;
         ImGui::OpenPopup(kContextMenuId);
         menu.shown = true;
+        menu.appearing = true;
     }
     ImGui::SetNextWindowPos(menu.at);
     if (!ImGui::BeginPopup(kContextMenuId)) {

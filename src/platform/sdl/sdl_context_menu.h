@@ -17,6 +17,7 @@ struct ContextMenuView {
     ImVec2 at{};  // top-left corner, in the interface's coordinates
     bool waiting = false;
     bool shown = false;
+    bool appearing = false;  // opened in the last frame, which only measured it: draw another
     bool closeRequest = false;
     int picked = -1;
 
@@ -25,6 +26,7 @@ struct ContextMenuView {
         at = where;
         waiting = true;
         shown = false;
+        appearing = false;
         closeRequest = false;
         picked = -1;
     }

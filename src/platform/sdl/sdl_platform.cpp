@@ -726,7 +726,14 @@ int SdlPlatform::ContextMenu(Point at, const std::vector<std::string>& itemsSjis
     contextMenu_.Open({static_cast<float>(at.x), static_cast<float>(at.y + router_.GameTop())},
                       std::move(items));
     RenderFrame();
-    ModalLoop([this] { return !contextMenu_.waiting || closed_; });
+    ModalLoop([this] {
+        // A pop-up is measured in its first frame and shown from the second.
+        if (contextMenu_.appearing) {
+            contextMenu_.appearing = false;
+            RenderFrame();
+        }
+        return !contextMenu_.waiting || closed_;
+    });
     contextMenu_.waiting = false;
     RenderFrame();
     return contextMenu_.picked;
