@@ -12,6 +12,10 @@ The input file carries its own recipe in comment lines, which the engine and the
     # shot STEM page WORDS          ... at the first moment the text page holds WORDS
     # name [FIELD=VALUE ...]        answer the name entry that opens as chapter 1 begins
                                     (Edit1=佐藤 Edit2=花子; no fields: keep the default names)
+    # then +MS EVENT ARGS...        an input event written by hand, MS after the moment the
+                                    play-through ends at (the choice after the plan, such as
+                                    the title after an ending); the reader's clicks stop
+                                    1 s after that moment, the events of these lines go on
 The reader clicks every 1.5 s at the top of the screen (a click finishes a page being typed,
 the next one turns it), and takes each choice by moving onto it, then clicking. Each run of the
 headless engine finds the next choice; the timeline before it stays as it was. The script
@@ -98,7 +102,7 @@ def main():
     tavrin, game, input_file = (os.path.abspath(a) for a in sys.argv[1:4])
     header = [l for l in open(input_file, encoding='utf-8').read().splitlines()
               if l.startswith('#') and not l.startswith('# until')]
-    plan, shots, name = [], [], None
+    plan, shots, name, then = [], [], None, []
     for l in header:
         w = l.split()
         if w[1:2] == ['name']:
@@ -107,6 +111,8 @@ def main():
             plan = l.split(None, 2)[2].split(',')
         elif w[1:2] == ['shot']:
             shots.append(w[2:])
+        elif w[1:2] == ['then']:
+            then.append((int(w[2]), ' '.join(w[3:])))
     with tempfile.TemporaryDirectory() as work:
         choices, end = record(tavrin, game, work, list(plan), name)
         until = end + 1000
@@ -133,6 +139,8 @@ def main():
         sys.exit(f'no moment found for {missing}')
     for stem, t in found.items():
         events += [(t, f'screenshot {stem}.png'), (t, f'state {stem}.json')]
+    events += [(end + dt, e) for dt, e in then]
+    until = max([until] + [end + dt + 500 for dt, _ in then])
     # At the same moment, look before acting.
     events.sort(key=lambda e: (e[0], 0 if e[1].split()[0] in ('screenshot', 'state') else 1))
     out = header[:]
