@@ -87,9 +87,15 @@ TEST(CommandLine, OptionsAndErrors) {
     EXPECT_EQ(*ok->until, 1000u);
     EXPECT_EQ(ok->paths.gameDir->string(), "g");
     EXPECT_EQ(ok->dumpState->string(), "s.json");
+    EXPECT_FALSE(ok->stats);
+    EXPECT_TRUE(ParseCommandLine({"--stats"})->stats);
 
-    const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"}, {"--game"}, {"--headless", "--until", "soon"}, {"--until", "5"}};
+    // Frame statistics are the window's.
+    const std::vector<std::vector<std::string>> bad = {{"--bogus"},
+                                                       {"--game"},
+                                                       {"--headless", "--until", "soon"},
+                                                       {"--until", "5"},
+                                                       {"--stats", "--headless"}};
     for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args)) << args[0];
 }
 

@@ -6,7 +6,7 @@ namespace tavrin {
 
 const char* UsageText() {
     return "usage: tavrin [--game DIR] [--config DIR] [--save-dir DIR] [--where]\n"
-           "              [--dev [--scripts DIR]]\n"
+           "              [--dev [--scripts DIR]] [--stats]\n"
            "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
            "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n"
            "       tavrin --check GAMEDIR [--scripts DIR]\n"
@@ -46,6 +46,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             ok = path(cl.scripts);
         else if (a == "--dev")
             cl.dev = true;
+        else if (a == "--stats")
+            cl.stats = true;
         else if (a == "--where")
             cl.where = true;
         else if (a == "--headless")
@@ -72,6 +74,7 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     // The panel is a window's; the checker and the panel are where script sources serve.
     if (cl.dev && cl.headless)
         return Error{"--dev needs the window; it does not go with --headless"};
+    if (cl.stats && cl.headless) return Error{"--stats needs the window"};
     if (cl.scripts && !cl.dev && !cl.check) return Error{"--scripts goes with --dev or --check"};
     return cl;
 }

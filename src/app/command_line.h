@@ -24,6 +24,9 @@ struct CommandLine {
     std::optional<std::filesystem::path> check;
     // --dev: the developer panel beside the game screen.
     bool dev = false;
+    // --stats: the window prints frame statistics to stderr (the first frame's cost, then each
+    // second presents and CPU).
+    bool stats = false;
     // --scripts DIR: UTF-8 script sources: the checker reads them in place of the archived
     // scripts, and the developer panel reloads the current script from them (F5).
     std::optional<std::filesystem::path> scripts;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -119,7 +120,17 @@ int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
     }
 #ifdef TAVRIN_HAVE_SDL
     std::string error;
-    auto platform = CreateSdlPlatform(error);
+    SdlOptions options{.stats = cl.stats};
+    const char* renderer = std::getenv("TAVRIN_RENDERER");
+    if (auto choice = ParseRendererChoice(renderer ? renderer : "")) {
+        options.renderer = *choice;
+    } else {
+        std::fprintf(stderr,
+                     "tavrin: TAVRIN_RENDERER is software or accelerated, not %s; choosing by "
+                     "the display\n",
+                     renderer);
+    }
+    auto platform = CreateSdlPlatform(error, options);
     if (platform) return Play(*platform, paths, nullptr, {}, cl.scripts, cl.dev);
     std::fprintf(stderr, "tavrin: cannot open a window: %s\n", error.c_str());
 #else

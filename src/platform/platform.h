@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "graphics/surface_regions.h"
 #include "platform/audio_device.h"
 #include "platform/dialog.h"
 #include "platform/movie_player.h"
@@ -172,9 +173,13 @@ class Platform {
     // Width of the desktop the window lives on, in pixels.
     virtual int DesktopWidth() = 0;
 
-    // The 800x600 game screen; Refresh shows it (and the tool bar) now.
+    // The 800x600 game screen; Refresh shows it (and the tool bar) now. A window shows only
+    // what changed since it last showed the paint box, and shows nothing when nothing did.
     virtual Surface& PaintBox() = 0;
     virtual void Refresh() = 0;
+    // Refresh for a caller that changed only `changed` since the last refresh (a glyph, the
+    // click-wait mark): the window looks for changes there alone.
+    virtual void RefreshArea(const ScreenRect& /*changed*/) { Refresh(); }
 
     // Dispatches one pending event (input, close request or a due timer tick) to the events
     // sink; false when nothing was pending, and the main loop then runs the idle handler.

@@ -136,8 +136,8 @@ void ComposeClickMark(TextContext& c) {
     c.t.window.framesComposed = !c.t.window.clickMark.Empty();
 }
 
-void DrawClickWaitFrame(TextContext& c, int frame) {
-    if (c.timing.HiddenText != 0 || !c.t.window.framesComposed) return;
+ScreenRect DrawClickWaitFrame(TextContext& c, int frame) {
+    if (c.timing.HiddenText != 0 || !c.t.window.framesComposed) return {};
     const bool full = c.FullScreen();
     const int x = full ? kFullScreenClickMarkX : kClickMarkX;
     const int y = full ? kFullScreenClickMarkY : kClickMarkY;
@@ -146,6 +146,7 @@ void DrawClickWaitFrame(TextContext& c, int frame) {
     CopyOut(c.t.window.ClickWaitFrames, kClickMarkWidth * f, 0, kClickMarkWidth, kClickMarkHeight,
             one);
     PutPicture(one, c.paintBox, x, y);
+    return {x, y, kClickMarkWidth, kClickMarkHeight};
 }
 
 void HideWindow(TextContext& c) {

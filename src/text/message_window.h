@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "graphics/surface_regions.h"
 #include "text/typing.h"
 
 namespace tavrin {
@@ -23,7 +24,8 @@ void OpenWindow(TextContext& c);
 void CloseWindow(TextContext& c);
 void TwSetCommand(TextContext& c, int32_t n);
 void ComposeClickMark(TextContext& c);
-void DrawClickWaitFrame(TextContext& c, int frame);
+// Draws a frame of the click-wait mark on the paint box; answers where (empty: nothing drawn).
+ScreenRect DrawClickWaitFrame(TextContext& c, int frame);
 void HideWindow(TextContext& c);
 void RestoreHiddenWindow(TextContext& c);
 // The in-story date (V100) at the window's top left, when S-variable DateShown allows it.

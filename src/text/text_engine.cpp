@@ -182,8 +182,13 @@ void NewPage(TForm1& e) {
 
 void DrawClickWaitFrame(TForm1& e, int frame) {
     EngineText t(e);
-    DrawClickWaitFrame(t.c, frame);
-    e.platform.Refresh();
+    // The mark changes only its own box, and only every second tick.
+    const ScreenRect mark = DrawClickWaitFrame(t.c, frame);
+    if (mark.Empty()) {
+        e.platform.Refresh();
+    } else {
+        e.platform.RefreshArea(mark);
+    }
 }
 
 void HideGlossaryPopup(TForm1& e) {

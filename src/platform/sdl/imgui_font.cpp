@@ -5,10 +5,14 @@
 #include FT_FREETYPE_H
 #include <imgui.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
-
-#include "resources/file_io.h"
+#include <string_view>
 
 namespace tavrin {
 namespace {
@@ -44,13 +48,12 @@ std::optional<FontFace> FindJapaneseSans() {
 
 // fontconfig answers its best match even when nothing on the system has Japanese; the atlas
 // builder asserts on files it cannot parse. FreeType checks both before ImGui sees the bytes.
-bool HasKana(const std::vector<unsigned char>& data, int index) {
+bool HasKana(const unsigned char* data, size_t size, int index) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
     bool ok = false;
-    if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), index, &face) ==
-        0) {
+    if (FT_New_Memory_Face(library, data, static_cast<FT_Long>(size), index, &face) == 0) {
         constexpr FT_ULong kHiraganaA = 0x3042;
         ok = (face->face_flags & FT_FACE_FLAG_SFNT) && FT_Get_Char_Index(face, kHiraganaA) != 0;
         FT_Done_Face(face);
@@ -59,41 +62,119 @@ bool HasKana(const std::vector<unsigned char>& data, int index) {
     return ok;
 }
 
+// The characters every interface may show before any text asks: ASCII and Latin-1, the
+// Japanese punctuation, kana and the full-width forms (names typed in kana need no new atlas),
+// and the reference mark the dialogs' notes begin with.
+constexpr ImWchar kBaseRanges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x203B, 0x203B,
+                                   0x3000, 0x30FF, 0xFF01, 0xFF9F, 0};
+
+// The next code point of UTF-8 text (U+FFFD for a broken sequence); advances pos.
+char32_t NextCodePoint(std::string_view s, size_t& pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b = byte(pos++);
+    if (b < 0x80) return b;
+    int more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : -1;
+    if (more < 0) return 0xFFFD;
+    char32_t c = b & (0x3F >> more);
+    for (; more > 0; --more) {
+        if (pos >= s.size() || (byte(pos) & 0xC0) != 0x80) return 0xFFFD;
+        c = (c << 6) | (byte(pos++) & 0x3F);
+    }
+    return c;
+}
+
 }  // namespace
 
 void ImGuiFont::Load(float pixelSize, float dialogPixelSize) {
-    ImGuiIO& io = ImGui::GetIO();
+    pixelSize_ = pixelSize;
+    dialogPixelSize_ = dialogPixelSize;
+    for (const ImWchar* r = kBaseRanges; r[0]; r += 2) {
+        for (char32_t c = r[0]; c <= r[1]; ++c) have_.set(c);
+    }
     const auto face = FindJapaneseSans();
     if (face) {
-        if (auto bytes = ReadWholeFile(face->file); bytes && HasKana(*bytes, face->index)) {
-            data_.assign(bytes->begin(), bytes->end());
-            // The Japanese ranges leave out the reference mark the dialogs' notes begin with.
-            ImFontGlyphRangesBuilder builder;
-            builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
-            builder.AddChar(0x203B);
-            builder.BuildRanges(&ranges_);
-            ImFontConfig config;
-            config.FontDataOwnedByAtlas = false;
-            config.FontNo = face->index;
-            // Small captions stay sharp when every glyph sits on whole pixels.
-            config.OversampleH = 1;
-            config.OversampleV = 1;
-            config.PixelSnapH = true;
-            if (io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()),
-                                               pixelSize, &config, ranges_.Data)) {
-                file_ = face->file;
-                dialog_ =
-                    io.Fonts->AddFontFromMemoryTTF(data_.data(), static_cast<int>(data_.size()),
-                                                   dialogPixelSize, &config, ranges_.Data);
-                return;
+        const int fd = open(face->file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* map =
+                mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (map != MAP_FAILED) {
+                // Glyphs are looked up here and there: reading ahead would load the whole file.
+                madvise(map, static_cast<size_t>(st.st_size), MADV_RANDOM);
+                data_ = static_cast<unsigned char*>(map);
+                size_ = static_cast<size_t>(st.st_size);
             }
+        }
+        if (fd >= 0) close(fd);
+        if (data_ && HasKana(data_, size_, face->index)) {
+            faceIndex_ = face->index;
+            file_ = face->file;
+            Build();
+            if (data_) return;
         }
     }
     std::fprintf(stderr,
                  "tavrin: no Japanese sans-serif font found (install fonts-ipafont-gothic); the "
                  "tool bar uses a font without Japanese\n");
-    data_.clear();
-    io.Fonts->AddFontDefault();
+    Unmap();
+    file_.clear();
+    ImGui::GetIO().Fonts->AddFontDefault();
+}
+
+ImGuiFont::~ImGuiFont() {
+    Unmap();
+}
+
+void ImGuiFont::Unmap() {
+    if (data_) munmap(data_, size_);
+    data_ = nullptr;
+    size_ = 0;
+}
+
+void ImGuiFont::Build() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    dialog_ = nullptr;
+    ImFontGlyphRangesBuilder builder;
+    for (char32_t c = 0; c < kPlane; ++c) {
+        if (have_[c]) builder.AddChar(static_cast<ImWchar>(c));
+    }
+    ranges_.clear();
+    builder.BuildRanges(&ranges_);
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.FontNo = faceIndex_;
+    // Small captions stay sharp when every glyph sits on whole pixels.
+    config.OversampleH = 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    // The atlas only reads the mapped bytes (FontDataOwnedByAtlas is off).
+    if (!io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_), pixelSize_, &config,
+                                        ranges_.Data)) {
+        Unmap();
+        return;
+    }
+    dialog_ = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_), dialogPixelSize_,
+                                             &config, ranges_.Data);
+    io.Fonts->Build();
+    pending_ = false;
+}
+
+void ImGuiFont::Want(std::string_view utf8) {
+    if (!data_) return;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, pos);
+        if (c < kPlane && c != 0xFFFD && !have_[c]) {
+            have_.set(c);
+            pending_ = true;
+        }
+    }
+}
+
+bool ImGuiFont::Rebuild() {
+    if (!pending_ || !data_) return false;
+    Build();
+    return true;
 }
 
 }  // namespace tavrin

@@ -21,6 +21,8 @@ bool ImGuiSdlRenderer::CreateFontTexture(std::string& error) {
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // A rebuilt atlas replaces the texture of the one before.
+    if (fontTexture_) SDL_DestroyTexture(fontTexture_);
     fontTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      width, height);
     if (!fontTexture_) {
@@ -37,8 +39,8 @@ bool ImGuiSdlRenderer::CreateFontTexture(std::string& error) {
     return true;
 }
 
-void ImGuiSdlRenderer::Render(const ImDrawData* drawData) {
-    if (!drawData || drawData->CmdListsCount == 0) return;
+void ImGuiSdlRenderer::Render(const ImDrawData* drawData, const SDL_Rect* limit) {
+    if (!drawData || !drawData->Valid || drawData->CmdListsCount == 0) return;
     const ImVec2 origin = drawData->DisplayPos;
     int outputWidth = 0;
     int outputHeight = 0;
@@ -64,9 +66,10 @@ void ImGuiSdlRenderer::Render(const ImDrawData* drawData) {
             const float x1 = std::min(cmd.ClipRect.z - origin.x, static_cast<float>(outputWidth));
             const float y1 = std::min(cmd.ClipRect.w - origin.y, static_cast<float>(outputHeight));
             if (x1 <= x0 || y1 <= y0) continue;
-            const SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0),
-                                static_cast<int>(std::ceil(x1 - x0)),
-                                static_cast<int>(std::ceil(y1 - y0))};
+            SDL_Rect clip{static_cast<int>(x0), static_cast<int>(y0),
+                          static_cast<int>(std::ceil(x1 - x0)),
+                          static_cast<int>(std::ceil(y1 - y0))};
+            if (limit && !SDL_IntersectRect(&clip, limit, &clip)) continue;
             SDL_RenderSetClipRect(renderer_, &clip);
 
             const ImDrawVert* first = vertices + cmd.VtxOffset;

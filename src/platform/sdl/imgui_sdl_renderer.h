@@ -17,10 +17,12 @@ class ImGuiSdlRenderer {
     ImGuiSdlRenderer(const ImGuiSdlRenderer&) = delete;
     ImGuiSdlRenderer& operator=(const ImGuiSdlRenderer&) = delete;
 
-    // Builds the current context's font atlas into a texture; false (with SDL's reason) if the
-    // texture cannot be made.
+    // Builds the current context's font atlas into a texture (again, after the atlas changed);
+    // false (with SDL's reason) if the texture cannot be made.
     bool CreateFontTexture(std::string& error);
-    void Render(const ImDrawData* drawData);
+    // Draws the interface; with a limit, only the part inside it (over a changed area of a
+    // window whose other pixels are still on show).
+    void Render(const ImDrawData* drawData, const SDL_Rect* limit = nullptr);
 
   private:
     SDL_Renderer* renderer_;

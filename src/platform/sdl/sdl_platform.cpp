@@ -17,7 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/pixel_ops_xrgb.h"
+#include "graphics/surface_regions.h"
 #include "platform/movie/ffmpeg_movie.h"
+#include "platform/sdl/frame_stats.h"
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -101,7 +104,11 @@ bool IsMouseEvent(uint32_t type) {
 
 class SdlPlatform final : public Platform {
   public:
-    SdlPlatform() : paintBox_(kScreenWidth, kScreenHeight), timer_(kTimerPeriodMs, 0) {}
+    explicit SdlPlatform(const SdlOptions& options)
+        : paintBox_(kScreenWidth, kScreenHeight),
+          timer_(kTimerPeriodMs, 0),
+          rendererChoice_(options.renderer),
+          stats_(options.stats) {}
     ~SdlPlatform() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         // On a display that is gone, destroying the window and the renderer's textures would
@@ -127,6 +134,7 @@ class SdlPlatform final : public Platform {
     int DesktopWidth() override;
     Surface& PaintBox() override { return paintBox_; }
     void Refresh() override;
+    void RefreshArea(const ScreenRect& changed) override;
     bool DispatchOneEvent() override;
     void PumpMessages() override {
         while (DispatchOneEvent()) {
@@ -161,6 +169,7 @@ class SdlPlatform final : public Platform {
     void ShowDevPanel(DevPanelState* panel) override;
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
+    uint64_t Presents() const { return stats_.Presents(); }
 
   private:
     // Modal parts of the interface (a message box or the open menu) take all input; the game
@@ -179,8 +188,10 @@ class SdlPlatform final : public Platform {
     void ToInterface(const SDL_Event& ev);
     void FireTimer() {
         if (events_) events_->Timer();
-        // The developer panel follows the engine's state (the watch list, the table).
-        if (devPanel_) RenderFrame();
+        // The developer panel follows the engine's state (the watch list, the table); a dialog,
+        // box or menu needs frames after the input that changed it (a list dropping down shows
+        // from the frame after the click), and gets them at the timer's pace.
+        if (devPanel_ || InterfaceIsModal()) RenderFrame();
     }
     // Pointer events over the developer panel's column belong to the panel.
     bool OnDevPanel(int windowX) const {
@@ -190,7 +201,18 @@ class SdlPlatform final : public Platform {
     // ticking, the idle handler does not run.
     void ModalLoop(const std::function<bool()>& done);
 
+    // A new frame of the interface, and the whole window drawn again with it.
     void RenderFrame();
+    // Uploads what changed inside `area` of the shown picture and presents it; nothing when
+    // nothing changed.
+    void ShowChanges(const ScreenRect& area);
+    // What the game screen shows: the paint box, or the movie panel while it is shown.
+    const Surface& ShownSource();
+    // Converts an area of shown_ into the paint texture.
+    void Upload(const ScreenRect& area);
+    // Draws the window and presents it: everything, or on the software renderer (whose window
+    // keeps its pixels between presents) only the changed areas of the game screen.
+    void DrawFrame(const DirtyRegion* changed);
     // The display: the window's first size, and the game screen (with the tool bar row in a
     // window) scaled into whatever size the window has, aspect kept.
     tavrin::WindowSize ChooseFirstWindowSize() const;
@@ -205,6 +227,8 @@ class SdlPlatform final : public Platform {
     void DrawToolbar();
     void DrawPopupMenu();
     void DrawDialogs();
+    // The interface font gets the characters of a dialog's strings.
+    void WantDialogText(const Dialog& dialog);
     // Runs what the player did to a dialog in the last frame.
     void RunDialogActions();
     // Text input (and an input method's window) only while an edit field has the focus.
@@ -228,6 +252,13 @@ class SdlPlatform final : public Platform {
     std::unique_ptr<ImGuiSdlRenderer> imguiRenderer_;
 
     Surface paintBox_;
+    // What the paint texture holds, as the engine drew it: changes are found against it.
+    Surface shown_{kScreenWidth, kScreenHeight};
+    Surface movieScreen_;  // the movie panel on a black game screen, when its size differs
+    bool uploadAll_ = true;
+    bool softwareRenderer_ = false;
+    // The window's pixels are not all current (first frame, new size, exposed, new interface).
+    bool redrawAll_ = true;
     ToolbarModel toolbar_;  // captions converted to UTF-8
     PointerRouter router_{kToolbarHeight};
     TimerGrid timer_;
@@ -258,6 +289,8 @@ class SdlPlatform final : public Platform {
     FfmpegMoviePlayer movies_{[this]() -> AudioDevice& { return Audio(); }, kMovieSoundBuffer,
                               [] { return SDL_GetTicks(); }};
     DevPanelState* devPanel_ = nullptr;
+    RendererChoice rendererChoice_;
+    FrameStats stats_;
 };
 
 bool SdlPlatform::Open(std::string& error) {
@@ -284,17 +317,18 @@ bool SdlPlatform::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    // No vsync: the engine paces its own frames, and a present that waits for the display would
-    // stretch every timed effect.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    renderer_.reset(CreateWindowRenderer(window_.get(), rendererChoice_));
     if (!renderer_) {
         error = SDL_GetError();
         return false;
     }
     // Creating an accelerated renderer may have replaced the window system's window.
     WatchX11Display(window_.get());
-    paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_BGR24,
+    SDL_RendererInfo info{};
+    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
+                        std::string_view(info.name) == "software";
+    // The displays' own format: the renderer copies it without converting.
+    paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                           SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                           kScreenHeight));
     if (!paintTexture_) {
@@ -312,6 +346,9 @@ bool SdlPlatform::Open(std::string& error) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     // ... and so do they to a game controller's pad and buttons.
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;
+    // The interface is drawn only when something changes; a blinking caret would need frames
+    // for nothing else.
+    io.ConfigInputTextCursorBlink = false;
     ApplyInterfaceStyle();
     font_.Load(kInterfaceFontPixels, kDialogFontPixels);
     if (!imgui_.AttachWindow(window_.get())) {
@@ -339,28 +376,90 @@ int SdlPlatform::DesktopWidth() {
 }
 
 void SdlPlatform::Refresh() {
+    ShowChanges({0, 0, kScreenWidth, kScreenHeight});
+}
+
+void SdlPlatform::RefreshArea(const ScreenRect& changed) {
+    ShowChanges(changed);
+}
+
+const Surface& SdlPlatform::ShownSource() {
+    if (!movies_.PanelShown()) return paintBox_;
+    const Surface& panel = movies_.Panel();
+    if (panel.Width() == kScreenWidth && panel.Height() == kScreenHeight) return panel;
+    // The panel covers the game screen from its top-left corner; black beyond it.
+    movieScreen_.Resize(kScreenWidth, kScreenHeight);
+    movieScreen_.Fill(0, 0, 0);
+    const int rows = std::min(panel.Height(), kScreenHeight);
+    const size_t bytes = static_cast<size_t>(std::clamp(panel.Width(), 0, kScreenWidth)) * 3;
+    for (int y = 0; y < rows; ++y) std::copy_n(panel.Row(y), bytes, movieScreen_.Row(y));
+    return movieScreen_;
+}
+
+void SdlPlatform::ShowChanges(const ScreenRect& area) {
     if (X11DisplayLost()) return;
+    stats_.BeginPresent();
+    const Surface& source = ShownSource();
+    DirtyRegion changed(kScreenWidth, kScreenHeight);
+    if (uploadAll_) {
+        uploadAll_ = false;
+        changed.AddAll();
+    } else {
+        AddChangedAreas(changed, source, shown_, area);
+    }
+    for (const ScreenRect& r : changed.Rects()) {
+        CopyArea(source, shown_, r);
+        Upload(r);
+    }
+    // A frame of the interface being built draws everything when it ends.
+    if (inFrame_ || (changed.Empty() && !redrawAll_)) {
+        stats_.CancelPresent();
+        return;
+    }
+    DrawFrame(&changed);
+}
+
+void SdlPlatform::Upload(const ScreenRect& area) {
+    const SDL_Rect rect{area.x, area.y, area.width, area.height};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) == 0) {
-        // The movie panel covers the game screen while it is shown.
-        const Surface& shown = movies_.PanelShown() ? movies_.Panel() : paintBox_;
-        const int rows = std::min(shown.Height(), kScreenHeight);
-        const size_t bytes = std::min(static_cast<size_t>(std::max(shown.Width(), 0)) * 3,
-                                      static_cast<size_t>(kScreenWidth) * 3);
-        auto* out = static_cast<uint8_t*>(pixels);
-        for (int y = 0; y < kScreenHeight; ++y) {
-            uint8_t* line = out + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-            if (y < rows) {
-                std::copy_n(shown.Row(y), bytes, line);
-                std::fill(line + bytes, line + kScreenWidth * 3, uint8_t{0});
-            } else {
-                std::fill(line, line + kScreenWidth * 3, uint8_t{0});
-            }
-        }
-        SDL_UnlockTexture(paintTexture_.get());
+    if (SDL_LockTexture(paintTexture_.get(), &rect, &pixels, &pitch) != 0) return;
+    auto* out = static_cast<uint8_t*>(pixels);
+    for (int y = 0; y < area.height; ++y) {
+        ConvertBgrToXrgb(shown_.Row(area.y + y) + static_cast<size_t>(area.x) * 3,
+                         static_cast<size_t>(area.width),
+                         out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
     }
-    RenderFrame();
+    SDL_UnlockTexture(paintTexture_.get());
+}
+
+void SdlPlatform::DrawFrame(const DirtyRegion* changed) {
+    SDL_Renderer* r = renderer_.get();
+    const int top = router_.GameTop();
+    if (redrawAll_ || !softwareRenderer_ || !changed) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        const SDL_Rect screen{0, top, kScreenWidth, kScreenHeight};
+        SDL_RenderCopy(r, paintTexture_.get(), nullptr, &screen);
+        imguiRenderer_->Render(ImGui::GetDrawData());
+    } else {
+        // A smoothed scale reads the pixels around an area too.
+        const int pad = CurrentViewport().WholeScale() ? 0 : 1;
+        const ScreenRect game{0, 0, kScreenWidth, kScreenHeight};
+        for (const ScreenRect& c : changed->Rects()) {
+            const ScreenRect g =
+                Intersect({c.x - pad, c.y - pad, c.width + 2 * pad, c.height + 2 * pad}, game);
+            const SDL_Rect src{g.x, g.y, g.width, g.height};
+            const SDL_Rect dst{g.x, g.y + top, g.width, g.height};
+            SDL_RenderCopy(r, paintTexture_.get(), &src, &dst);
+            // The interface over the game screen (dialogs, boxes, the tool bar laid over it in
+            // full screen) goes back on top of what changed under it.
+            imguiRenderer_->Render(ImGui::GetDrawData(), &dst);
+        }
+    }
+    SDL_RenderPresent(r);
+    redrawAll_ = false;
+    stats_.EndPresent();
 }
 
 bool SdlPlatform::DispatchOneEvent() {
@@ -370,6 +469,7 @@ bool SdlPlatform::DispatchOneEvent() {
         return true;
     }
     if (movies_.Update()) Refresh();
+    stats_.Tick(SDL_GetTicks());
     if (timer_.Due(SDL_GetTicks())) {
         FireTimer();
         return true;
@@ -426,6 +526,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& ev) {
             HandleKey(ev);
             break;
         case SDL_TEXTINPUT:
+            font_.Want(ev.text.text);
             ImGui_ImplSDL2_ProcessEvent(&ev);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -446,11 +547,11 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
             RenderFrame();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            if (events_) {
-                events_->Paint();
-            } else {
-                RenderFrame();
-            }
+            // The game repaints its screen; the window then draws all of it even where the
+            // game changed nothing.
+            redrawAll_ = true;
+            if (events_) events_->Paint();
+            if (redrawAll_) RenderFrame();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // A menu closes when the player turns to another program.
@@ -523,6 +624,8 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
 }
 
 void SdlPlatform::ToInterface(const SDL_Event& ev) {
+    // Typed text (a name entered in kana or kanji) may need characters the font lacks.
+    if (ev.type == SDL_TEXTINPUT) font_.Want(ev.text.text);
     ImGui_ImplSDL2_ProcessEvent(&ev);
     RenderFrame();
 }
@@ -701,6 +804,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
         SDL_Event ev;
         const uint32_t wait = timer_.MsUntilNext(SDL_GetTicks());
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0) HandleEvent(ev);
+        stats_.Tick(SDL_GetTicks());
         if (timer_.Due(SDL_GetTicks())) FireTimer();
     }
 }
@@ -745,6 +849,8 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
     box.textUtf8 = Cp932ToUtf8(textSjis);
     std::erase(box.textUtf8, '\r');
     box.captionUtf8 = Cp932ToUtf8(captionSjis);
+    font_.Want(box.textUtf8);
+    font_.Want(box.captionUtf8);
     box.kind = kind;
     box.icon = icon;
     // The box takes the pointer: a press that started on the game screen ends here.
@@ -767,6 +873,15 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
 void SdlPlatform::RenderFrame() {
     if (inFrame_ || X11DisplayLost()) return;
     inFrame_ = true;
+    stats_.BeginPresent();
+    // A dialog's strings change as the player uses it (an edit field, a list filled anew).
+    if (!dialogs_.empty()) WantDialogText(*dialogs_.back());
+    if (font_.Rebuild()) {
+        std::string error;
+        if (!imguiRenderer_->CreateFontTexture(error)) {
+            std::fprintf(stderr, "tavrin: interface font texture: %s\n", error.c_str());
+        }
+    }
     ImGui_ImplSDL2_NewFrame();
     // Buttons held since a press on the game screen belong to the game; ImGui must not take
     // them for a click on a tool bar button the pointer is dragged over.
@@ -798,17 +913,20 @@ void SdlPlatform::RenderFrame() {
         DrawMessageBox(*boxes_[i], static_cast<int>(i), centre, i + 1 == boxes_.size());
     }
     ImGui::Render();
-
-    SDL_Renderer* r = renderer_.get();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    const SDL_Rect screen{0, router_.GameTop(), kScreenWidth, kScreenHeight};
-    SDL_RenderCopy(r, paintTexture_.get(), nullptr, &screen);
-    imguiRenderer_->Render(ImGui::GetDrawData());
-    SDL_RenderPresent(r);
+    redrawAll_ = true;
+    DrawFrame(nullptr);
     inFrame_ = false;
     FollowTextInput();
     RunDialogActions();
+}
+
+void SdlPlatform::WantDialogText(const Dialog& dialog) {
+    font_.Want(Cp932ToUtf8(dialog.caption));
+    for (const DialogControl& c : dialog.controls) {
+        font_.Want(Cp932ToUtf8(c.caption));
+        font_.Want(Cp932ToUtf8(c.text));
+        for (const std::string& item : c.items) font_.Want(Cp932ToUtf8(item));
+    }
 }
 
 void SdlPlatform::DrawDialogs() {
@@ -1051,7 +1169,10 @@ void SdlPlatform::SetCursorPosition(Point p) {
 void SdlPlatform::ShowToolbar(const ToolbarModel& model) {
     toolbar_ = model;
     for (auto* list : {&toolbar_.controls, &toolbar_.popupItems}) {
-        for (ToolbarControl& c : *list) c.caption = Cp932ToUtf8(c.caption);
+        for (ToolbarControl& c : *list) {
+            c.caption = Cp932ToUtf8(c.caption);
+            font_.Want(c.caption);
+        }
     }
     RenderFrame();
 }
@@ -1067,10 +1188,14 @@ bool SdlPlatform::HasAudioDevice() {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdlPlatform(std::string& error) {
-    auto platform = std::make_unique<SdlPlatform>();
+std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, SdlOptions options) {
+    auto platform = std::make_unique<SdlPlatform>(options);
     if (!platform->Open(error)) return nullptr;
     return platform;
+}
+
+uint64_t SdlPresentCount(Platform& sdlPlatform) {
+    return static_cast<SdlPlatform&>(sdlPlatform).Presents();
 }
 
 }  // namespace tavrin
