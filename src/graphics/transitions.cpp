@@ -230,10 +230,12 @@ void Transition::RandomTiles() {
 
 void Transition::QuickCrossFade() {
     e_.clock.Reset();
+    // Blended straight onto the screen: a copy through the work surface would cost as much as
+    // the blend.
     for (int w = 48; w < 256;) {
         for (int y = 0; y < kH; ++y)
-            BlendRows(prev_.Row(y), frame_.Row(y), kW * 3 / 8, BlendWeight{w}, work_.Row(y));
-        Show(work_);
+            BlendRows(prev_.Row(y), frame_.Row(y), kW * 3 / 8, BlendWeight{w}, screen_.Row(y));
+        Refresh();
         w += 16 * e_.clock.WaitPeriod(10);
     }
     if (Aborted()) e_.vars.S[sv::kTransitionCut] = 1;
@@ -258,8 +260,8 @@ void Transition::Interlaced(bool rows) {
 void Transition::CrossFade(int step, int period) {
     e_.clock.Reset();
     for (int w = 0; w <= 256;) {
-        BlendFramesInto(frame_, prev_, w, work_);
-        Show(work_);
+        BlendFramesInto(frame_, prev_, w, screen_);
+        Refresh();
         e_.platform.PumpMessages();
         if (Aborted()) break;
         w += step * e_.clock.WaitPeriod(period);

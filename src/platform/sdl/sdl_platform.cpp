@@ -826,7 +826,10 @@ int SdlPlatform::ContextMenu(Point at, const std::vector<std::string>& itemsSjis
     // The menu takes the pointer: the press that asked for it ends there.
     router_.ReleaseCapture();
     std::vector<std::string> items;
-    for (const std::string& item : itemsSjis) items.push_back(Cp932ToUtf8(item));
+    for (const std::string& item : itemsSjis) {
+        items.push_back(Cp932ToUtf8(item));
+        font_.Want(items.back());
+    }
     contextMenu_.Open({static_cast<float>(at.x), static_cast<float>(at.y + router_.GameTop())},
                       std::move(items));
     RenderFrame();
