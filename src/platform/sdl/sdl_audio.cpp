@@ -30,6 +30,7 @@ bool SdlAudio::Open() {
     // The dummy driver accepts everything and plays nothing: that is no sound device.
     if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
         std::fprintf(stderr, "tavrin: no sound: no audio driver\n");
+        CloseSubsystem();
         return false;
     }
     SDL_AudioSpec want{};
@@ -43,6 +44,7 @@ bool SdlAudio::Open() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
         std::fprintf(stderr, "tavrin: no sound: %s\n", SDL_GetError());
+        CloseSubsystem();
         return false;
     }
     present_ = true;
@@ -50,6 +52,13 @@ bool SdlAudio::Open() {
     SetReady(true);
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void SdlAudio::CloseSubsystem() {
+    // Left up without a device, some drivers look for one again every second (ALSA reads its
+    // whole configuration each time), which would be most of an idle game's work.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
 }
 
 void SdlAudio::Callback(void* self, Uint8* stream, int bytes) {

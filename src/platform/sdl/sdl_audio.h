@@ -22,6 +22,7 @@ class SdlAudio : public MixerAudioDevice {
     bool DevicePresent() const { return present_; }
 
   private:
+    void CloseSubsystem();
     static void Callback(void* self, Uint8* stream, int bytes);
 
     SDL_AudioDeviceID device_ = 0;
