@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -208,8 +209,8 @@ class SdlPlatform final : public Platform {
     void ShowChanges(const ScreenRect& area);
     // What the game screen shows: the paint box, or the movie panel while it is shown.
     const Surface& ShownSource();
-    // Converts an area of shown_ into the paint texture.
-    void Upload(const ScreenRect& area);
+    // Converts an area of the shown picture into the paint texture and keeps it in shown_.
+    void Upload(const Surface& source, const ScreenRect& area);
     // Draws the window and presents it: everything, or on the software renderer (whose window
     // keeps its pixels between presents) only the changed areas of the game screen.
     void DrawFrame(const DirtyRegion* changed);
@@ -407,10 +408,7 @@ void SdlPlatform::ShowChanges(const ScreenRect& area) {
     } else {
         AddChangedAreas(changed, source, shown_, area);
     }
-    for (const ScreenRect& r : changed.Rects()) {
-        CopyArea(source, shown_, r);
-        Upload(r);
-    }
+    for (const ScreenRect& r : changed.Rects()) Upload(source, r);
     // A frame of the interface being built draws everything when it ends.
     if (inFrame_ || (changed.Empty() && !redrawAll_)) {
         stats_.CancelPresent();
@@ -419,15 +417,19 @@ void SdlPlatform::ShowChanges(const ScreenRect& area) {
     DrawFrame(&changed);
 }
 
-void SdlPlatform::Upload(const ScreenRect& area) {
+void SdlPlatform::Upload(const Surface& source, const ScreenRect& area) {
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(paintTexture_.get(), &rect, &pixels, &pitch) != 0) return;
     auto* out = static_cast<uint8_t*>(pixels);
+    const size_t offset = static_cast<size_t>(area.x) * 3;
+    const size_t bytes = static_cast<size_t>(area.width) * 3;
+    // Row by row, both from the same source row while it is in the cache.
     for (int y = 0; y < area.height; ++y) {
-        ConvertBgrToXrgb(shown_.Row(area.y + y) + static_cast<size_t>(area.x) * 3,
-                         static_cast<size_t>(area.width),
+        const uint8_t* row = source.Row(area.y + y) + offset;
+        std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
+        ConvertBgrToXrgb(row, static_cast<size_t>(area.width),
                          out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
     }
     SDL_UnlockTexture(paintTexture_.get());
