@@ -67,6 +67,60 @@ TEST(SdlInput, ShiftFlagsComeFromModifiersAndHeldButtons) {
     }
 }
 
+TEST(SdlInput, AltAloneTakesTheKeyboardToTheToolbar) {
+    // Steps: "A" left Alt down, "E" its key repeat, "a" left Alt up, "R"/"Q" right Alt down/up,
+    // "x"/"y" Return down/up, "m" a mouse button, a wheel turn or the focus lost.
+    struct Case {
+        const char* steps;
+        const char* taps;  // for each step: 1 when it completes a tap
+    };
+    const Case cases[] = {
+        {"Aa", "01"},     {"AEa", "001"},  // Alt held and repeating is still a tap
+        {"Axya", "0000"},                  // Alt+Return, Alt+F4 and the like
+        {"xAya", "0001"},                  // a key let go after Alt went down does not count
+        {"Ama", "000"},                    // Alt+drag moves the window on some desktops
+        {"RQ", "00"},                      // the right Alt (AltGr)
+        {"Aaa", "010"},                    // one release, one tap
+        {"AaAa", "0101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        AltTap tap;
+        std::string taps;
+        for (const char* step = c.steps; *step; ++step) {
+            bool done = false;
+            switch (*step) {
+                case 'A':
+                    done = tap.Key(SDLK_LALT, true, false);
+                    break;
+                case 'E':
+                    done = tap.Key(SDLK_LALT, true, true);
+                    break;
+                case 'a':
+                    done = tap.Key(SDLK_LALT, false, false);
+                    break;
+                case 'R':
+                    done = tap.Key(SDLK_RALT, true, false);
+                    break;
+                case 'Q':
+                    done = tap.Key(SDLK_RALT, false, false);
+                    break;
+                case 'x':
+                    done = tap.Key(SDLK_RETURN, true, false);
+                    break;
+                case 'y':
+                    done = tap.Key(SDLK_RETURN, false, false);
+                    break;
+                case 'm':
+                    tap.Interrupt();
+                    break;
+            }
+            taps += done ? '1' : '0';
+        }
+        EXPECT_EQ(taps, c.taps);
+    }
+}
+
 TEST(SdlInput, WheelGivesOneEventPerNotch) {
     struct Case {
         int32_t notches;

@@ -455,6 +455,63 @@ TEST_F(SdlPlatformTest, FullScreenScalesTheGameAndMapsThePointerBack) {
     EXPECT_EQ(sink_.lines, std::vector<std::string>{"up left 400,300 0"});
 }
 
+TEST_F(SdlPlatformTest, WholeScalingDrawsTheGameAtAWholeFactorAndMapsThePointerBack) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    // 1.6 times the content: smoothed to fill, or shown once with wide bars.
+    SDL_SetWindowSize(window, 1300, 1000);
+    platform_->PumpMessages();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != 1300 || h != 1000) GTEST_SKIP() << "this video driver keeps the window's size";
+    const int contentH = kToolbarHeight + kScreenHeight;
+    const Viewport v = FitContent(w, h, kScreenWidth, contentH, true);
+    ASSERT_TRUE(v.WholeScale());
+    const Point at = WindowFromContent(v, kScreenWidth, contentH, 400, kToolbarHeight + 300);
+    const Uint32 id = SDL_GetWindowID(window);
+    auto click = [&] {
+        platform_->PumpMessages();
+        sink_.lines.clear();
+        // Raw window pixels, as the window system delivers them, scaled by the renderer.
+        for (const bool down : {true, false}) {
+            SDL_Event e = Button(down, SDL_BUTTON_LEFT, at.x, at.y);
+            e.button.windowID = id;
+            Push(e);
+        }
+        platform_->PumpMessages();
+        return sink_.lines;
+    };
+    platform_->SetWholeScaling(true);
+    EXPECT_EQ(click(), (std::vector<std::string>{"down left 400,300 " + std::to_string(kLeftButton),
+                                                 "up left 400,300 0"}));
+    // Smoothed to fill the window, the same window pixel shows another part of the game.
+    platform_->SetWholeScaling(false);
+    const auto lines = click();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0], "down left 400,300 " + std::to_string(kLeftButton));
+}
+
+TEST_F(SdlPlatformTest, AltPressedAndReleasedAloneIsTheToolbarKey) {
+    const std::string f10 = std::to_string(static_cast<int>(Key::F10));
+    const std::string other = std::to_string(static_cast<int>(Key::Other));
+    Push(KeyEvent(true, SDLK_LALT));
+    Push(KeyEvent(false, SDLK_LALT));
+    platform_->PumpMessages();
+    EXPECT_EQ(sink_.lines, (std::vector<std::string>{"keydown " + other + " 0",
+                                                     "keydown " + f10 + " 0", "keyup " + f10}));
+    // Alt+Return is full screen, not the tool bar.
+    sink_.lines.clear();
+    Push(KeyEvent(true, SDLK_LALT));
+    Push(KeyEvent(true, SDLK_RETURN));
+    Push(KeyEvent(false, SDLK_RETURN));
+    Push(KeyEvent(false, SDLK_LALT));
+    platform_->PumpMessages();
+    ASSERT_FALSE(sink_.lines.empty());
+    for (const std::string& line : sink_.lines) EXPECT_NE(line, "keydown " + f10 + " 0");
+}
+
 TEST_F(SdlPlatformTest, TrackBarMovesReachTheGameWithTheirPosition) {
     const int y = 12;
     for (const auto& [x, position] : {std::pair{424 + 86, 10}, std::pair{424 + 2, 1}}) {

@@ -98,6 +98,11 @@ TEST(SettingsDialog, EachControlStoresAtOnceAndActsAtOnceOrOnClose) {
         {"TrackBar8=-40", "TXBG_A", 40, mirror(&SettingsMirror::TXBG_A), 40, true},
         {"CheckBox4=1", nullptr, 0, [](TForm1& e) { return e.vars.S[sv::kDramaMode]; }, 1, true},
         {"CheckBox6=1", nullptr, 0, [](TForm1& e) { return e.vars.S[sv::kDateShown]; }, 1, true},
+        {"CheckBox9=1", "WholeScale", 1,
+         [](TForm1& e) {
+             return static_cast<HeadlessPlatform&>(e.platform).WholeScaling() ? 1 : 0;
+         },
+         1, true},
     };
     std::string fields;
     for (const Case& c : cases) fields += std::string(" ") + c.field;

@@ -205,6 +205,10 @@ class Platform {
     // the window then stays as it was. In the full-screen modes the tool bar row is laid over
     // the game screen while the model is visible.
     virtual bool SetDisplayMode(DisplayMode mode) = 0;
+    // With wholeOnly a game screen enlarged to fit the window or the monitor is drawn at the
+    // largest whole scale that fits, every pixel a sharp square; otherwise it fills the space
+    // with its aspect kept.
+    virtual void SetWholeScaling(bool /*wholeOnly*/) {}
     // Drops the tool bar's pop-up menu down with its top-left corner at a point of the window
     // (tool bar coordinates: the game screen starts at y = kToolbarHeight) and returns once it
     // has closed; an item picked meanwhile comes back as a ToolbarCommand. The engine calls it

@@ -207,6 +207,9 @@ void SettingsDialog::Build() {
                              e_.vars.S[sv::kDramaMode] != 0));
     controls.push_back(
         Check("CheckBox6", "日付を表示する", 300, 234, e_.vars.S[sv::kDateShown] != 0));
+    // Sharp pixels on a large window or monitor, at the cost of wider black bars.
+    controls.push_back(Check("CheckBox9", "整数倍でのみ拡大する", 440, 234,
+                             read("WholeScale", s.WholeScale) != 0));
 
     controls.push_back(Control("Label7", K::Label,
                                "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
@@ -288,6 +291,10 @@ void SettingsDialog::Changed(DialogControl& c) {
         e_.vars.S[sv::kDramaMode] = v;
     } else if (n == "CheckBox6") {
         e_.vars.S[sv::kDateShown] = v;
+    } else if (n == "CheckBox9") {
+        StoreInt(e_, "WholeScale", v);
+        s.WholeScale = v;
+        e_.platform.SetWholeScaling(v != 0);
     }
 }
 

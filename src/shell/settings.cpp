@@ -56,6 +56,7 @@ SettingsMirror ReadSettingsMirror(const SettingsStore& s, int screenWidth) {
     m.FontName = s.ReadText(kSettingsSection, "FontName", Sjis("ＭＳ 明朝"));
     if (m.FontName.empty()) m.FontName = Sjis("ＭＳ 明朝");
     m.DirectSoundGlobal = ReadInt(s, "DirectSoundGlobal", 0);
+    m.WholeScale = ReadClamped(s, "WholeScale", 0, 0, 1);
     m.AnimQuality = ReadClamped(s, "AnimQuality", 0, 0, 1);
     m.CVABORT = ReadInt(s, "CVABORT", 1);
     m.TXWStyle = ReadClamped(s, "TXWStyle", 0, 0, 99);

@@ -34,6 +34,7 @@ struct SettingsMirror {
     int BreakonSelect = 1;
     std::string FontName;
     int DirectSoundGlobal = 0;
+    int WholeScale = 0;  // the game screen enlarged by whole factors only
     int AnimQuality = 0;
     int CVABORT = 1;
     int TXWStyle = 0;

@@ -142,6 +142,7 @@ void StartMainScript(TForm1& e) {
     }
     e.platform.PaintBox().Fill(0, 0, 0);
     e.platform.Refresh();
+    e.platform.SetWholeScaling(e.settings.WholeScale != 0);
     if (e.settings.SMode != 0) EnterFullScreen(e);
     e.interp.callStack.depth = 0;
     e.script.currentName = "main";

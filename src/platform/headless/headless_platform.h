@@ -60,6 +60,7 @@ class HeadlessPlatform : public Platform {
         displayMode_ = mode;
         return true;
     }
+    void SetWholeScaling(bool wholeOnly) override { wholeScaling_ = wholeOnly; }
     // Nothing to show: the input script picks menu items by name with "toolbar".
     void PopupMenu(Point at) override { popupMenus_.push_back(at); }
     // Answered by the input script's next event: "menu ITEM" picks the item of that caption;
@@ -100,6 +101,7 @@ class HeadlessPlatform : public Platform {
     // Where each pop-up menu was asked for, in order.
     const std::vector<Point>& PopupMenus() const { return popupMenus_; }
     DisplayMode CurrentDisplayMode() const { return displayMode_; }
+    bool WholeScaling() const { return wholeScaling_; }
     // A monitor that refuses full screen.
     void SetFullScreenFails(bool fails) { fullScreenFails_ = fails; }
     // The dialogs shown, by name, in order.
@@ -141,6 +143,7 @@ class HeadlessPlatform : public Platform {
     std::vector<std::string> dialogs_;
     std::vector<ShownContextMenu> contextMenus_;
     DisplayMode displayMode_ = DisplayMode::Window;
+    bool wholeScaling_ = false;
     bool fullScreenFails_ = false;
     std::vector<std::string> clipboard_;
 };

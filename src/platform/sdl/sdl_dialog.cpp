@@ -14,6 +14,7 @@ constexpr ImU32 kFace = IM_COL32(240, 240, 240, 255);
 constexpr float kRadioRow = 19.0f;
 constexpr float kRadioTop = 16.0f;
 constexpr size_t kEditBuffer = 256;
+constexpr int kLabelMargin = 4;  // dialog units kept free right of a label
 
 std::string Utf8(const std::string& sjis) {
     return Cp932ToUtf8(sjis);
@@ -101,9 +102,20 @@ void DrawControl(Dialog& d, DialogControl& c, ImVec2 origin, float s, float top,
         case K::Label: {
             Place(c, s, top);
             const std::string text = Utf8(c.caption);
-            if (c.width > 0) ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + c.width * s);
+            if (c.width > 0) {
+                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + c.width * s);
+                ImGui::TextUnformatted(text.c_str());
+                ImGui::PopTextWrapPos();
+                break;
+            }
+            // A label laid out for a narrower font than ours is drawn smaller rather than run
+            // past the dialog's edge.
+            const float room = static_cast<float>(d.width - c.x - kLabelMargin) * s;
+            const float wide = ImGui::CalcTextSize(text.c_str()).x;
+            const bool shrink = room > 0 && wide > room;
+            if (shrink) ImGui::SetWindowFontScale(room / wide);
             ImGui::TextUnformatted(text.c_str());
-            if (c.width > 0) ImGui::PopTextWrapPos();
+            if (shrink) ImGui::SetWindowFontScale(1.0f);
             break;
         }
         case K::Group:

@@ -156,6 +156,20 @@ uint32_t TimerGrid::MsUntilNext(uint32_t now) const {
     return elapsed >= period_ ? 0 : period_ - elapsed;
 }
 
+bool AltTap::Key(SDL_Keycode key, bool down, bool repeat) {
+    if (key != SDLK_LALT) {
+        if (down) armed_ = false;
+        return false;
+    }
+    if (down) {
+        if (!repeat) armed_ = true;
+        return false;
+    }
+    const bool tap = armed_;
+    armed_ = false;
+    return tap;
+}
+
 Viewport FitContent(int windowW, int windowH, int contentW, int contentH, bool integerOnly) {
     if (windowW <= 0 || windowH <= 0 || contentW <= 0 || contentH <= 0) return {0, 0, 0, 0, 1.0};
     double scale =

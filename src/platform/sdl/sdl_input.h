@@ -95,6 +95,20 @@ class TimerGrid {
     uint32_t last_;
 };
 
+// A tap of the left Alt key, pressed and released with nothing else between, takes the keyboard
+// to the tool bar as desktop programs take it to their menu bar. The right Alt is AltGr on many
+// layouts, used for typing, and is left alone.
+class AltTap {
+  public:
+    // One key going down or up; true when this release completes a tap.
+    bool Key(SDL_Keycode key, bool down, bool repeat);
+    // A mouse button, a wheel turn or the focus leaving the window: the Alt held is no tap.
+    void Interrupt() { armed_ = false; }
+
+  private:
+    bool armed_ = false;
+};
+
 // Where a content of contentW x contentH pixels lies in a window: centred, aspect kept, black
 // bars on the long sides. With integerOnly a content that fits at least once is shown at the
 // largest whole scale. A whole scale is drawn with nearest-neighbour pixels, any other smoothed.

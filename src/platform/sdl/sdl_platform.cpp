@@ -69,7 +69,9 @@ class SdlLibrary {
         return up_;
     }
     ~SdlLibrary() {
-        if (up_) SDL_Quit();
+        // On a display that is gone SDL_Quit would wait forever for the window's unmapping,
+        // which the dead connection never brings; the process ends right after anyway.
+        if (up_ && !X11DisplayLost()) SDL_Quit();
     }
 
   private:
@@ -147,6 +149,7 @@ class SdlPlatform final : public Platform {
     void SetCursorPosition(Point p) override;
     void ShowToolbar(const ToolbarModel& model) override;
     bool SetDisplayMode(DisplayMode mode) override;
+    void SetWholeScaling(bool wholeOnly) override;
     void PopupMenu(Point at) override;
     int ContextMenu(Point at, const std::vector<std::string>& itemsSjis) override;
     Extent WindowSize() override;
@@ -283,6 +286,8 @@ class SdlPlatform final : public Platform {
     std::vector<DialogAction> dialogActions_;
     bool textInput_ = false;
     DisplayMode displayMode_ = DisplayMode::Window;
+    bool wholeScaling_ = false;
+    AltTap altTap_;
     SDL_Rect savedWindow_{};  // the window's place while full screen
 
     SdlAudio audio_;
@@ -556,6 +561,7 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
             if (redrawAll_) RenderFrame();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            altTap_.Interrupt();
             // A menu closes when the player turns to another program.
             if (menuOpen_ || contextMenu_.waiting) {
                 menuCloseRequest_ = true;
@@ -580,6 +586,7 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
 }
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
+    altTap_.Interrupt();
     if (ev.type == SDL_QUIT) {
         if (boxes_.empty() && !dialogs_.empty()) {
             // The close box of the window cancels the dialog (a dialog that must be answered
@@ -662,6 +669,7 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
                 return;
             }
             const bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            altTap_.Interrupt();
             if (down) {
                 sdlButtons_ |= SdlButtonMask(ev.button.button);
             } else {
@@ -686,6 +694,7 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
             return;
         }
         case SDL_MOUSEWHEEL: {
+            altTap_.Interrupt();
             if (devPanel_ && pointer_.x >= kScreenWidth) {
                 ToInterface(ev);
                 return;
@@ -718,6 +727,11 @@ void SdlPlatform::HandleKey(const SDL_Event& ev) {
         }
     }
     if (!events_) return;
+    if (altTap_.Key(ev.key.keysym.sym, ev.type == SDL_KEYDOWN, ev.key.repeat != 0)) {
+        events_->KeyDown(Key::F10, 0);
+        if (!closed_) events_->KeyUp(Key::F10, 0);
+        return;
+    }
     Key key = MapSdlKey(ev.key.keysym.sym);
     const uint32_t shift = ShiftFromSdl(ev.key.keysym.mod, sdlButtons_);
     // Alt+Return switches full screen as F11 does, as desktop games do.
@@ -1103,16 +1117,30 @@ Viewport SdlPlatform::CurrentViewport() const {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    return FitContent(w, h, ContentWidth(), ContentHeight(), false);
+    return FitContent(w, h, ContentWidth(), ContentHeight(), wholeScaling_);
 }
 
 void SdlPlatform::PlaceGameScreen() {
     router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
+    // The renderer's own whole scaling would not shrink a content larger than the window, which
+    // FitContent still shows whole: it is asked for only where the content fits at least once.
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    const bool fits = FitContent(w, h, ContentWidth(), ContentHeight(), false).scale >= 1.0;
+    SDL_RenderSetIntegerScale(renderer_.get(), wholeScaling_ && fits ? SDL_TRUE : SDL_FALSE);
     SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
     // Whole scales keep the pixels sharp; any other scale is smoothed.
     SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
                                                      ? SDL_ScaleModeNearest
                                                      : SDL_ScaleModeLinear);
+}
+
+void SdlPlatform::SetWholeScaling(bool wholeOnly) {
+    if (wholeOnly == wholeScaling_) return;
+    wholeScaling_ = wholeOnly;
+    PlaceGameScreen();
+    RenderFrame();
 }
 
 bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
