@@ -576,6 +576,23 @@ TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
     }
 }
 
+TEST_F(SdlPlatformTest, AWindowSmallerThanTheGameShowsTheWholeToolbarRow) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 640, 500);  // four fifths of the content
+    platform_->PumpMessages();
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != 640 || h != 500) GTEST_SKIP() << "this video driver keeps the window's size";
+    platform_->Refresh();
+    const Viewport v = FitContent(w, h, kScreenWidth, kToolbarHeight + kScreenHeight, false);
+    // The row's right end, past the last button: the interface's face colour, not black.
+    const SDL_Color got = WindowPixel(v.x + v.width - 3, v.y + 3);
+    EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{0xF0, 0xF0, 0xF0}));
+}
+
 // A context menu over the game screen holds the input: an item picked comes back as its
 // index; Escape or a click elsewhere closes it with none. The game sees nothing meanwhile, and
 // gets its input again once the menu is gone.

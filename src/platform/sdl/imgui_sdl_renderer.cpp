@@ -42,9 +42,14 @@ bool ImGuiSdlRenderer::CreateFontTexture(std::string& error) {
 void ImGuiSdlRenderer::Render(const ImDrawData* drawData, const SDL_Rect* limit) {
     if (!drawData || !drawData->Valid || drawData->CmdListsCount == 0) return;
     const ImVec2 origin = drawData->DisplayPos;
+    // Clip rectangles are in the renderer's logical units when it has a logical size (the
+    // window scales the content), which are not the window's pixels once the two differ.
     int outputWidth = 0;
     int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    SDL_RenderGetLogicalSize(renderer_, &outputWidth, &outputHeight);
+    if (outputWidth <= 0 || outputHeight <= 0) {
+        SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    }
 
     SDL_Rect oldClip;
     SDL_RenderGetClipRect(renderer_, &oldClip);
