@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <array>
 #include <cstring>
@@ -591,6 +592,29 @@ TEST_F(SdlPlatformTest, AWindowSmallerThanTheGameShowsTheWholeToolbarRow) {
     // The row's right end, past the last button: the interface's face colour, not black.
     const SDL_Color got = WindowPixel(v.x + v.width - 3, v.y + 3);
     EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{0xF0, 0xF0, 0xF0}));
+}
+
+TEST_F(SdlPlatformTest, TheInterfaceTextIsDrawnAtTheWindowsScale) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+    ASSERT_NE(font, nullptr);
+    const float laidOut = font->FontSize * font->Scale;
+    // Twice the content, as on a display of twice the usual density.
+    SDL_SetWindowSize(window, 2 * kScreenWidth, 2 * (kToolbarHeight + kScreenHeight));
+    platform_->PumpMessages();
+    int w = 0;
+    SDL_GetWindowSize(window, &w, nullptr);
+    if (w != 2 * kScreenWidth) GTEST_SKIP() << "this video driver keeps the window's size";
+    platform_->Refresh();
+    font = ImGui::GetIO().Fonts->Fonts[0];
+    // Glyphs of twice the size, laid out in the same interface units.
+    EXPECT_FLOAT_EQ(font->FontSize * font->Scale, laidOut);
+    if (!font->FindGlyphNoFallback(0x3042)) {
+        GTEST_SKIP() << "ImGui's own font: no Japanese face installed";
+    }
+    EXPECT_FLOAT_EQ(font->FontSize, 2 * laidOut);
 }
 
 // A context menu over the game screen holds the input: an item picked comes back as its

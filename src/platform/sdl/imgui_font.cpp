@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -149,14 +151,18 @@ void ImGuiFont::Build() {
     config.OversampleV = 1;
     config.PixelSnapH = true;
     // The atlas only reads the mapped bytes (FontDataOwnedByAtlas is off).
-    if (!io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_), pixelSize_, &config,
-                                        ranges_.Data)) {
+    ImFont* main = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_),
+                                                  pixelSize_ * scale_, &config, ranges_.Data);
+    if (!main) {
         Unmap();
         return;
     }
-    dialog_ = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_), dialogPixelSize_,
-                                             &config, ranges_.Data);
+    dialog_ = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_),
+                                             dialogPixelSize_ * scale_, &config, ranges_.Data);
     io.Fonts->Build();
+    // Laid out at the interface's size, drawn from glyphs of the window's.
+    main->Scale = 1.0f / scale_;
+    if (dialog_) dialog_->Scale = 1.0f / scale_;
     pending_ = false;
 }
 
@@ -169,6 +175,14 @@ void ImGuiFont::Want(std::string_view utf8) {
             pending_ = true;
         }
     }
+}
+
+void ImGuiFont::SetScale(float scale) {
+    // Below half or past four times the glyphs would be unreadable or wastefully large.
+    scale = std::clamp(scale, 0.5f, 4.0f);
+    if (std::fabs(scale - scale_) < 0.01f) return;
+    scale_ = scale;
+    pending_ = true;
 }
 
 bool ImGuiFont::Rebuild() {

@@ -27,6 +27,12 @@ class ImGuiFont {
     // The dialogs' size; null without a Japanese face.
     ImFont* DialogFont() const { return dialog_; }
 
+    // How many window pixels one interface unit covers: the glyphs are drawn at that size and
+    // shown at the interface's, so a window enlarged on a dense display keeps its text sharp.
+    // Takes effect at the next Rebuild.
+    void SetScale(float scale);
+    float Scale() const { return scale_; }
+
     // Notes the characters of UTF-8 text the atlas lacks.
     void Want(std::string_view utf8);
     // Builds the atlas again when characters were noted since it was built; true when it did,
@@ -42,6 +48,7 @@ class ImGuiFont {
 
     float pixelSize_ = 0;
     float dialogPixelSize_ = 0;
+    float scale_ = 1.0f;
     int faceIndex_ = 0;
     std::string file_;
     // The font file, mapped rather than read: only the parts the glyphs use are ever loaded.

@@ -1131,9 +1131,11 @@ void SdlPlatform::PlaceGameScreen() {
     SDL_RenderSetIntegerScale(renderer_.get(), wholeScaling_ && fits ? SDL_TRUE : SDL_FALSE);
     SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
     // Whole scales keep the pixels sharp; any other scale is smoothed.
-    SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
-                                                     ? SDL_ScaleModeNearest
-                                                     : SDL_ScaleModeLinear);
+    const Viewport shown = CurrentViewport();
+    SDL_SetTextureScaleMode(paintTexture_.get(),
+                            shown.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    // The interface's text is drawn at the window's scale, sharp on a dense display.
+    font_.SetScale(static_cast<float>(shown.scale));
 }
 
 void SdlPlatform::SetWholeScaling(bool wholeOnly) {
