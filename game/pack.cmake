@@ -1,6 +1,7 @@
 # Packs the demo game: cmake -DTVNTOOL=... -DASSETS=... -DSCRIPTS=... -DOUT=... -P pack.cmake
 # Scripts go into the script archive; tvntool turns PNG files into packed pictures and WAV
-# files into WADY sound, and stores JPEG files as they are.
+# files into WADY sound, and stores JPEG files as they are; each animation folder becomes one
+# entry of the animation archive, and the movies are copied beside the archives.
 file(MAKE_DIRECTORY ${OUT})
 
 function(pack archive)
@@ -30,3 +31,8 @@ pack(qz_se0.tvn OPTIONS --layout M --codec ramp FILES ${effects})
 # Sounds of this archive loop until stopped.
 pack(qz_se2.tvn OPTIONS --layout M --codec ramp FILES ${loops})
 pack(qz_wav1.tvn OPTIONS --layout M --codec ramp FILES ${voices})
+# Each folder under anim/ becomes one animation entry; movies lie beside the archives.
+file(GLOB animations LIST_DIRECTORIES true ${ASSETS}/anim/*)
+pack(qz_anim.tvn OPTIONS --layout M FILES ${animations})
+file(GLOB movies ${ASSETS}/movie/*.mpg)
+file(COPY ${movies} DESTINATION ${OUT})

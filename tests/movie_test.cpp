@@ -197,6 +197,9 @@ TEST_F(MoviePlay, AClickEscapeOrTheCloseQuestionEndsIt) {
         EXPECT_FALSE(MovieShown(e));
         EXPECT_FALSE(e.modes.ModalBusy);
         EXPECT_FALSE(p.Audio().HasBuffer(kMovieSoundBuffer));
+        // What ended the movie does nothing more: Escape's key press is no right click that
+        // hides the window.
+        EXPECT_EQ(e.modes.ScreenMode, kScreenPlay) << static_cast<int>(kind);
     }
     // The close question was asked once the movie had ended; Cancel kept the game.
     EXPECT_EQ(p.MessageBoxes().size(), 1u);

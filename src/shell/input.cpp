@@ -1,4 +1,7 @@
 #include "shell/input.h"
+
+#include <utility>
+
 #include "script/system_vars.h"
 
 #include "extras/glossary.h"
@@ -6,6 +9,7 @@
 #include "extras/selection_tree.h"
 #include "extras/viewer.h"
 #include "graphics/scroll_roll.h"
+#include "platform/input_keys.h"
 #include "screens/movie.h"
 #include "screens/save_load.h"
 #include "screens/settings_dialog.h"
@@ -292,6 +296,7 @@ void FormMouseWheel(TForm1& e, int delta) {
 
 void FormKeyPress(TForm1& e, char c) {
     Modes& m = e.modes;
+    if (std::exchange(e.input.movieKeyPress, char{0}) == c && c != 0) return;
     if (ToolbarKeyPress(e, c)) return;
     if (m.PendingAction != 0) {
         if (!m.EffectRunning) ConfirmKeyPress(e, c);
@@ -332,8 +337,12 @@ void FormKeyPress(TForm1& e, char c) {
 
 void FormKeyDown(TForm1& e, Key key) {
     Modes& m = e.modes;
+    e.input.movieKeyPress = 0;
     if (MovieShown(e)) {
-        if (key == Key::Escape) EndMovie(e);
+        if (key == Key::Escape) {
+            EndMovie(e);
+            e.input.movieKeyPress = KeyPressChar(key);
+        }
         return;
     }
     // Control alone toggles auto mode; Control held for C copies the page instead.

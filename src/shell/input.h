@@ -19,6 +19,9 @@ struct InputState {
     bool fullScreen = false;
     // The last key down was Control and it toggled auto mode.
     bool controlToggledAuto = false;
+    // The key press that follows the key down that ended a movie: it is the same key stroke,
+    // and must not go on to act on the game below (Escape would hide the window).
+    char movieKeyPress = 0;
 };
 
 // The handlers of the game screen, the wheel and the keyboard. Coordinates are game-screen

@@ -10,14 +10,20 @@ The input file carries its own recipe in comment lines, which the engine and the
                                     (from 0; "last" for the one the play-through ends at)
                                     appeared; the pointer is on the option from 300 ms
     # shot STEM page WORDS          ... at the first moment the text page holds WORDS
+    # shot STEM when POINTER VALUE DELAY   ... DELAY ms after the first state dump (one every
+                                    100 ms) whose JSON POINTER holds VALUE (JSON): for the
+                                    screens that hold the script, such as
+                                    /modes/ScreenMode 3 (the ending roll) or /script/current
+                                    "lantern" (a called script)
     # name [FIELD=VALUE ...]        answer the name entry that opens as chapter 1 begins
                                     (Edit1=佐藤 Edit2=花子; no fields: keep the default names)
     # then +MS EVENT ARGS...        an input event written by hand, MS after the moment the
                                     play-through ends at (the choice after the plan, such as
                                     the title after an ending); the reader's clicks stop
                                     1 s after that moment, the events of these lines go on
-The reader clicks every 1.5 s at the top of the screen (a click finishes a page being typed,
-the next one turns it), and takes each choice by moving onto it, then clicking. Each run of the
+The reader skips the opening movie with a click at 3.4 s, clicks every 1.5 s at the top of
+the screen from 2 s later (a click finishes a page being typed, the next one turns it), and
+takes each choice by moving onto it, then clicking. Each run of the
 headless engine finds the next choice; the timeline before it stays as it was. The script
 rewrites the file's events and "# until", keeps every other comment line, and leaves the
 goldens alone: renew them with TAVRIN_UPDATE_GOLDENS=1 and look at them.
@@ -26,7 +32,15 @@ import json, os, shutil, subprocess, sys, tempfile
 
 PROBE = 100          # ms between state dumps
 PERIOD = 1500        # ms between the reader's clicks
-FIRST_CLICK = 2000
+# The click that ends the opening movie, and how far it moves the rest of the game. The game
+# takes its first step 100 ms after the start, and its first step after the movie right at the
+# click; 3300 ms is a whole number of the engine's rounds (30 ms), timer ticks (55 ms),
+# click-mark cycles (30 ticks) and state dumps (100 ms). So the game after the movie runs
+# exactly as a game that began 3.3 s later: the timelines and screens of the story do not
+# depend on the movie.
+MOVIE_SKIP = 3400
+MOVIE_SHIFT = 3300
+FIRST_CLICK = MOVIE_SHIFT + 2000
 NEUTRAL = (400, 60)  # outside every choice box, map place and window button
 PLACES = {'池': (180, 470), '温室': (660, 280), 'アーチ': (400, 245)}
 # The name entry opens this long after the title's "はじめから" is clicked.
@@ -36,7 +50,7 @@ LIMIT = 1800000
 
 
 def timeline(choices, until, name=None):
-    events = []
+    events = [(MOVIE_SKIP, f'click {NEUTRAL[0]} {NEUTRAL[1]}')]
     if name is not None and choices:
         events.append((choices[0][0] + 700 + NAME_AFTER, ' '.join(['dialog TForm2'] + name + ['ok'])))
     for appear, x, y in choices:
@@ -74,6 +88,16 @@ def spot(state, want):
     options = state['choice']['options']
     index = next(i for i, o in enumerate(options) if want in o)
     return 400, 190 - 25 * len(options) + 50 * index + 24
+
+
+def lookup(state, pointer):
+    for key in pointer.split('/')[1:]:
+        if isinstance(state, list):
+            key = int(key)
+            state = state[key] if key < len(state) else None
+        else:
+            state = state.get(key) if isinstance(state, dict) else None
+    return state
 
 
 def record(tavrin, game, work, plan, name):
@@ -124,7 +148,8 @@ def main():
                 appear = end if rest[0] == 'last' else choices[int(rest[0])][0]
                 found[stem] = appear + int(rest[1])
         pages = [(s[0], ' '.join(s[2:])) for s in shots if s[1] == 'page']
-        if pages:
+        whens = [(s[0], s[2], json.loads(s[3]), int(s[4])) for s in shots if s[1] == 'when']
+        if pages or whens:
             run(tavrin, game, work, events, until, 0)
             for t in range(0, until + 1, PROBE):
                 s = probe(work, t)
@@ -134,6 +159,9 @@ def main():
                 for stem, words in pages:
                     if stem not in found and not s['modes']['ModalBusy'] and words in text:
                         found[stem] = t
+                for stem, pointer, value, delay in whens:
+                    if stem not in found and lookup(s, pointer) == value:
+                        found[stem] = t + delay
     missing = [s[0] for s in shots if s[0] not in found]
     if missing:
         sys.exit(f'no moment found for {missing}')
