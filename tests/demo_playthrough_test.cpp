@@ -174,7 +174,9 @@ class DemoPlayThrough : public ::testing::TestWithParam<fs::path> {};
 TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
     const PlayThrough p = ReadPlayThrough(GetParam());
     ASSERT_GT(p.until, 0u) << p.input << " needs a '# until MS' line";
-    const fs::path out = fs::path(TAVRIN_DEMO_BUILD_DIR) / "demo-playthrough" / p.name;
+    // What the play-through writes stays in this build's folder, which may not be the one that
+    // made the demo.
+    const fs::path out = fs::path(TAVRIN_TESTS_OUTPUT_DIR) / "demo-playthrough" / p.name;
     fs::remove_all(out);
     fs::create_directories(out);
     // Screenshots and state files named in the input land in out (the working folder).

@@ -1,11 +1,19 @@
 // The soak: the demo played headless for a long stretch of virtual time, over and over, with
-// auto mode on and every choice taken at random from a seed. It fails when the resident memory
-// grows by more than a limit between the end of the first hour and the end, or when some ending
-// was never reached; the caller also fails it on any line on stderr.
+// auto mode on and every choice taken at random from a seed. It fails when the memory grows by
+// more than a limit between the second hour and the last, or when some ending was never
+// reached; the caller also fails it on any line on stderr.
+//
+// Memory is sampled each time the title menu comes back, so every sample sees the same scene
+// loaded: a sample taken in the middle of a scene holds that scene's pictures and sounds, and
+// from one scene to the next the resident size swings by a few megabytes without any leak.
+// Both the resident size and the heap in use are compared, each as the largest sample of the
+// hour.
 //
 //   tavrin_soak GAME_DIR WORK_DIR [HOURS] [SEED]
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +46,12 @@ int OptionY(int i, int n) {
     return 190 - 25 * n + 50 * i + 24;
 }
 constexpr Point kMapPlaces[] = {{180, 470}, {660, 280}, {400, 245}};
+
+struct MemorySample {
+    uint32_t at = 0;  // virtual time, ms
+    int64_t resident = 0;
+    int64_t heap = 0;
+};
 
 int64_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -73,6 +87,7 @@ class Soak {
         return true;
     }
 
+    const std::vector<MemorySample>& Samples() const { return samples_; }
     int Choices() const { return choices_; }
     int Titles() const { return titles_; }
     bool Ending(int flag) const { return TestBit(engine_.vars.E, flag); }
@@ -109,6 +124,9 @@ class Soak {
                 // The title menu: always a new game (the other entries open screens that wait
                 // for their own buttons, and the last one quits).
                 ++titles_;
+                const struct mallinfo2 heap = mallinfo2();
+                samples_.push_back(
+                    {now, ResidentBytes(), static_cast<int64_t>(heap.uordblks + heap.hblkhd)});
                 pick = 0;
                 newGame = true;
             }
@@ -140,11 +158,24 @@ class Soak {
     TForm1 engine_;
     EngineEventSink sink_;
     std::mt19937 random_;
+    std::vector<MemorySample> samples_;
     bool answered_ = false;
     uint32_t answeredAt_ = 0;
     int choices_ = 0;
     int titles_ = 0;
 };
+
+// The largest of the samples taken in [from, to): each field on its own.
+MemorySample LargestIn(const std::vector<MemorySample>& samples, uint32_t from, uint32_t to) {
+    MemorySample largest;
+    for (const MemorySample& s : samples) {
+        if (s.at < from || s.at >= to) continue;
+        largest.at = s.at;
+        largest.resident = std::max(largest.resident, s.resident);
+        largest.heap = std::max(largest.heap, s.heap);
+    }
+    return largest;
+}
 
 }  // namespace
 
@@ -165,22 +196,31 @@ int main(int argc, char** argv) {
     fs::create_directories(work / "save");
 
     auto soak = std::make_unique<Soak>(game, work, seed);
-    if (!soak->PlayUntil(kHourMs)) {
-        std::fprintf(stderr, "tavrin_soak: the game closed within the first hour\n");
-        return 1;
-    }
-    const int64_t early = ResidentBytes();
     const bool ran = soak->PlayUntil(hours * kHourMs);
-    const int64_t late = ResidentBytes();
     bool ok = ran;
     std::printf("soak: %u hours of virtual time, %d choices, %d title menus\n", hours,
                 soak->Choices(), soak->Titles());
-    std::printf("soak: resident memory %lld KiB after the first hour, %lld KiB at the end\n",
-                static_cast<long long>(early / 1024), static_cast<long long>(late / 1024));
     if (!ran) std::fprintf(stderr, "tavrin_soak: the game closed before the end\n");
-    if (late - early > kGrowthLimitBytes) {
+    const MemorySample early = LargestIn(soak->Samples(), kHourMs, 2 * kHourMs);
+    const MemorySample late = LargestIn(soak->Samples(), (hours - 1) * kHourMs, hours * kHourMs);
+    std::printf(
+        "soak: at the title, second hour: resident %lld KiB, heap in use %lld KiB; "
+        "last hour: %lld KiB, %lld KiB\n",
+        static_cast<long long>(early.resident / 1024), static_cast<long long>(early.heap / 1024),
+        static_cast<long long>(late.resident / 1024), static_cast<long long>(late.heap / 1024));
+    if (early.at == 0 || late.at == 0) {
+        std::fprintf(stderr,
+                     "tavrin_soak: the title menu never came back in the second or last hour\n");
+        ok = false;
+    }
+    if (late.resident - early.resident > kGrowthLimitBytes) {
         std::fprintf(stderr, "tavrin_soak: resident memory grew by %lld KiB\n",
-                     static_cast<long long>((late - early) / 1024));
+                     static_cast<long long>((late.resident - early.resident) / 1024));
+        ok = false;
+    }
+    if (late.heap - early.heap > kGrowthLimitBytes) {
+        std::fprintf(stderr, "tavrin_soak: heap in use grew by %lld KiB\n",
+                     static_cast<long long>((late.heap - early.heap) / 1024));
         ok = false;
     }
     for (int flag : kEndingFlags) {
