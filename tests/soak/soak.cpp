@@ -1,13 +1,15 @@
 // The soak: the demo played headless for a long stretch of virtual time, over and over, with
 // auto mode on and every choice taken at random from a seed. It fails when the memory grows by
-// more than a limit between the second hour and the last, or when some ending was never
-// reached; the caller also fails it on any line on stderr.
+// more than a limit between the hour after every ending was first played and the last, or when some
+// ending was never reached; the caller also fails it on any line on stderr.
 //
 // Memory is sampled each time the title menu comes back, so every sample sees the same scene
 // loaded: a sample taken in the middle of a scene holds that scene's pictures and sounds, and
 // from one scene to the next the resident size swings by a few megabytes without any leak.
-// Both the resident size and the heap in use are compared, each as the largest sample of the
-// hour.
+// The first hour compared starts once every ending has been played: the first time a scene
+// runs, the buffers it keeps for reuse (an animation's frames, a roll's pictures) add a step of
+// a megabyte or two that is not growth. Both the resident size and the heap in use are
+// compared, each as the largest sample of the hour.
 //
 //   tavrin_soak GAME_DIR WORK_DIR [HOURS] [SEED]
 #include <malloc.h>
@@ -51,6 +53,7 @@ struct MemorySample {
     uint32_t at = 0;  // virtual time, ms
     int64_t resident = 0;
     int64_t heap = 0;
+    bool everyEnding = false;  // every ending had been reached by then
 };
 
 int64_t ResidentBytes() {
@@ -125,8 +128,10 @@ class Soak {
                 // for their own buttons, and the last one quits).
                 ++titles_;
                 const struct mallinfo2 heap = mallinfo2();
-                samples_.push_back(
-                    {now, ResidentBytes(), static_cast<int64_t>(heap.uordblks + heap.hblkhd)});
+                samples_.push_back({now, ResidentBytes(),
+                                    static_cast<int64_t>(heap.uordblks + heap.hblkhd),
+                                    std::all_of(std::begin(kEndingFlags), std::end(kEndingFlags),
+                                                [this](int flag) { return Ending(flag); })});
                 pick = 0;
                 newGame = true;
             }
@@ -201,16 +206,24 @@ int main(int argc, char** argv) {
     std::printf("soak: %u hours of virtual time, %d choices, %d title menus\n", hours,
                 soak->Choices(), soak->Titles());
     if (!ran) std::fprintf(stderr, "tavrin_soak: the game closed before the end\n");
-    const MemorySample early = LargestIn(soak->Samples(), kHourMs, 2 * kHourMs);
+    // The hour after every ending had first been played.
+    uint32_t settled = hours * kHourMs;
+    for (const MemorySample& s : soak->Samples()) {
+        if (s.everyEnding) {
+            settled = s.at;
+            break;
+        }
+    }
+    const MemorySample early = LargestIn(soak->Samples(), settled, settled + kHourMs);
     const MemorySample late = LargestIn(soak->Samples(), (hours - 1) * kHourMs, hours * kHourMs);
     std::printf(
-        "soak: at the title, second hour: resident %lld KiB, heap in use %lld KiB; "
-        "last hour: %lld KiB, %lld KiB\n",
-        static_cast<long long>(early.resident / 1024), static_cast<long long>(early.heap / 1024),
-        static_cast<long long>(late.resident / 1024), static_cast<long long>(late.heap / 1024));
-    if (early.at == 0 || late.at == 0) {
-        std::fprintf(stderr,
-                     "tavrin_soak: the title menu never came back in the second or last hour\n");
+        "soak: at the title, the hour after every ending was played (from minute %u): resident "
+        "%lld KiB, heap in use %lld KiB; the last hour: %lld KiB, %lld KiB\n",
+        settled / 60000, static_cast<long long>(early.resident / 1024),
+        static_cast<long long>(early.heap / 1024), static_cast<long long>(late.resident / 1024),
+        static_cast<long long>(late.heap / 1024));
+    if (early.at == 0 || late.at == 0 || settled + kHourMs > (hours - 1) * kHourMs) {
+        std::fprintf(stderr, "tavrin_soak: no hour after every ending was played to compare\n");
         ok = false;
     }
     if (late.resident - early.resident > kGrowthLimitBytes) {
