@@ -1,16 +1,8 @@
 #include "platform/movie/ffmpeg_movie.h"
 
-#include <algorithm>
 #include <cstdio>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movie/movie_module.h"
 
 namespace tavrin {
 namespace {
@@ -18,247 +10,47 @@ namespace {
 constexpr int kPanelWidth = 800;
 constexpr int kPanelHeight = 600;
 
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwrCloser {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
-using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrCloser>;
-
-FormatPtr OpenFormat(const std::filesystem::path& file, std::string& error) {
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        error = AvError(rc);
-        return nullptr;
-    }
-    FormatPtr f(raw);
-    rc = avformat_find_stream_info(f.get(), nullptr);
-    if (rc < 0) {
-        error = AvError(rc);
-        return nullptr;
-    }
-    return f;
-}
-
-// A decoder for the best stream of a kind; one thread, so that frames are the same everywhere.
-CodecPtr OpenDecoder(AVFormatContext* f, AVMediaType type, int& stream, std::string& error) {
-    const AVCodec* codec = nullptr;
-    stream = av_find_best_stream(f, type, -1, -1, &codec, 0);
-    if (stream < 0 || !codec) {
-        error = type == AVMEDIA_TYPE_VIDEO ? "no video stream" : "no sound stream";
-        return nullptr;
-    }
-    CodecPtr c(avcodec_alloc_context3(codec));
-    if (!c) {
-        error = "out of memory";
-        return nullptr;
-    }
-    int rc = avcodec_parameters_to_context(c.get(), f->streams[stream]->codecpar);
-    if (rc >= 0) {
-        c->thread_count = 1;
-        c->flags |= AV_CODEC_FLAG_BITEXACT;
-        rc = avcodec_open2(c.get(), codec, nullptr);
-    }
-    if (rc < 0) {
-        error = AvError(rc);
-        return nullptr;
-    }
-    return c;
-}
-
-// The whole sound track as 16-bit stereo; a track that cannot be decoded gives silence.
-std::vector<int16_t> DecodeAudio(const std::filesystem::path& file) {
-    std::vector<int16_t> out;
-    std::string error;
-    FormatPtr f = OpenFormat(file, error);
-    if (!f) return out;
-    int stream = -1;
-    CodecPtr c = OpenDecoder(f.get(), AVMEDIA_TYPE_AUDIO, stream, error);
-    if (!c) return out;
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    SwrContext* rawSwr = nullptr;
-    if (swr_alloc_set_opts2(&rawSwr, &stereo, AV_SAMPLE_FMT_S16, kMovieAudioRate, &c->ch_layout,
-                            c->sample_fmt, c->sample_rate, 0, nullptr) < 0)
-        return out;
-    SwrPtr swr(rawSwr);
-    if (swr_init(swr.get()) < 0) return out;
-    const size_t limit = size_t{kMovieAudioMaxSeconds} * kMovieAudioRate * 2;
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
-    auto drain = [&]() {
-        while (avcodec_receive_frame(c.get(), frame.get()) >= 0) {
-            const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
-            if (room <= 0) continue;
-            const size_t at = out.size();
-            out.resize(at + 2 * static_cast<size_t>(room));
-            uint8_t* dst = reinterpret_cast<uint8_t*>(out.data() + at);
-            const int got =
-                swr_convert(swr.get(), &dst, room,
-                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-            out.resize(at + 2 * static_cast<size_t>(std::max(got, 0)));
-        }
-    };
-    while (out.size() < limit && av_read_frame(f.get(), packet.get()) >= 0) {
-        if (packet->stream_index == stream && avcodec_send_packet(c.get(), packet.get()) >= 0)
-            drain();
-        av_packet_unref(packet.get());
-    }
-    avcodec_send_packet(c.get(), nullptr);
-    drain();
-    if (out.size() > limit) out.resize(limit);
-    return out;
-}
-
 }  // namespace
-
-struct MovieDecoder::Impl {
-    FormatPtr format;
-    CodecPtr codec;
-    int stream = -1;
-    AVRational timeBase{1, 1000};
-    PacketPtr packet{av_packet_alloc()};
-    FramePtr pending{av_frame_alloc()};  // decoded, not yet due
-    FramePtr shown{av_frame_alloc()};    // the frame shown
-    bool hasPending = false;
-    bool flushed = false;   // the demuxer is at its end and the decoder was told
-    bool finished = false;  // no frame will come any more
-    uint32_t pendingMs = 0;
-    uint32_t lastMs = 0;    // the time of the last frame shown
-    uint32_t frameMs = 40;  // one frame's duration, for the end of the last one
-    SwsContext* scaler = nullptr;
-
-    ~Impl() { sws_freeContext(scaler); }
-
-    uint32_t MsOf(const AVFrame* f) const {
-        int64_t ts = f->best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE) ts = f->pts;
-        if (ts == AV_NOPTS_VALUE) return lastMs;
-        const int64_t start = format->streams[stream]->start_time;
-        if (start != AV_NOPTS_VALUE) ts -= start;
-        const int64_t ms = av_rescale_q(ts, timeBase, AVRational{1, 1000});
-        return static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, UINT32_MAX));
-    }
-
-    // The next decoded frame into `pending`; false at the end.
-    bool DecodeNext() {
-        while (true) {
-            const int rc = avcodec_receive_frame(codec.get(), pending.get());
-            if (rc >= 0) {
-                pendingMs = MsOf(pending.get());
-                return true;
-            }
-            if (rc != AVERROR(EAGAIN) || flushed) return false;
-            if (av_read_frame(format.get(), packet.get()) < 0) {
-                avcodec_send_packet(codec.get(), nullptr);
-                flushed = true;
-                continue;
-            }
-            if (packet->stream_index == stream) avcodec_send_packet(codec.get(), packet.get());
-            av_packet_unref(packet.get());
-        }
-    }
-
-    // The frame letterboxed into the panel, its aspect (and pixel aspect) kept.
-    void Scale(const AVFrame* f, Surface& target) {
-        if (target.Width() != kPanelWidth || target.Height() != kPanelHeight)
-            target.Resize(kPanelWidth, kPanelHeight);
-        if (f->width <= 0 || f->height <= 0) return;
-        double aspect = static_cast<double>(f->width) / f->height;
-        if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0)
-            aspect *= av_q2d(f->sample_aspect_ratio);
-        int w = kPanelWidth, h = static_cast<int>(kPanelWidth / aspect + 0.5);
-        if (h > kPanelHeight) {
-            h = kPanelHeight;
-            w = static_cast<int>(kPanelHeight * aspect + 0.5);
-        }
-        w = std::clamp(w, 1, kPanelWidth);
-        h = std::clamp(h, 1, kPanelHeight);
-        scaler = sws_getCachedContext(scaler, f->width, f->height,
-                                      static_cast<AVPixelFormat>(f->format), w, h, AV_PIX_FMT_BGR24,
-                                      SWS_BILINEAR | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr,
-                                      nullptr, nullptr);
-        if (!scaler) return;
-        const int x0 = (kPanelWidth - w) / 2, y0 = (kPanelHeight - h) / 2;
-        if (w != kPanelWidth || h != kPanelHeight) target.Fill(0, 0, 0);
-        uint8_t* dst[4] = {target.Row(y0) + 3 * x0, nullptr, nullptr, nullptr};
-        int dstStride[4] = {static_cast<int>(target.Stride()), 0, 0, 0};
-        sws_scale(scaler, f->data, f->linesize, 0, f->height, dst, dstStride);
-    }
-};
-
-MovieDecoder::MovieDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-MovieDecoder::~MovieDecoder() = default;
 
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(const std::filesystem::path& file,
                                                  std::string& error) {
-    // A damaged movie is reported in one line by the player, not by the library's log.
-    av_log_set_level(AV_LOG_QUIET);
+    // Checked before the decoder module is loaded, and so that a pipe or a device is never read.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         error = "not a file";
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->format = OpenFormat(file, error);
-    if (!impl->format) return nullptr;
-    impl->codec = OpenDecoder(impl->format.get(), AVMEDIA_TYPE_VIDEO, impl->stream, error);
-    if (!impl->codec) return nullptr;
-    AVStream* s = impl->format->streams[impl->stream];
-    impl->timeBase = s->time_base;
-    const AVRational rate = av_guess_frame_rate(impl->format.get(), s, nullptr);
-    if (rate.num > 0 && rate.den > 0)
-        impl->frameMs = static_cast<uint32_t>(
-            std::clamp<int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000));
-    // A file with no frame to show is refused here, not after the panel went up.
-    impl->hasPending = impl->DecodeNext();
-    if (!impl->hasPending) {
-        error = "no frame could be decoded";
+    const TavrinMovieModule* module = SharedMovieModule(error);
+    if (!module) return nullptr;
+    char reason[256] = {};
+    TavrinMovie* movie =
+        module->open(file.c_str(), kMovieAudioRate, kMovieAudioMaxSeconds, reason, sizeof reason);
+    if (!movie) {
+        error = reason[0] ? reason : "cannot be opened";
         return nullptr;
     }
-    std::unique_ptr<MovieDecoder> movie(new MovieDecoder(std::move(impl)));
-    movie->audio_ = DecodeAudio(file);
-    return movie;
+    return std::unique_ptr<MovieDecoder>(new MovieDecoder(*module, movie));
+}
+
+MovieDecoder::~MovieDecoder() {
+    module_.close(movie_);
 }
 
 bool MovieDecoder::ShowFrameAt(uint32_t ms, Surface& target) {
-    Impl& m = *impl_;
-    bool due = false;
-    // Frames whose time has passed are decoded; only the last of them is scaled.
-    while (m.hasPending && m.pendingMs <= ms) {
-        due = true;
-        m.lastMs = m.pendingMs;
-        std::swap(m.pending, m.shown);
-        m.hasPending = m.DecodeNext();
-    }
-    if (!m.hasPending) m.finished = true;
-    if (due) m.Scale(m.shown.get(), target);
-    return due;
+    if (target.Width() != kPanelWidth || target.Height() != kPanelHeight)
+        target.Resize(kPanelWidth, kPanelHeight);
+    return module_.show_frame_at(movie_, ms, target.Row(0), kPanelWidth, kPanelHeight,
+                                 target.Stride()) != 0;
 }
 
 bool MovieDecoder::EndedAt(uint32_t ms) const {
-    const Impl& m = *impl_;
-    return m.finished && ms >= m.lastMs + m.frameMs;
+    return module_.ended_at(movie_, ms) != 0;
+}
+
+std::span<const int16_t> MovieDecoder::Audio() const {
+    size_t count = 0;
+    const int16_t* samples = module_.audio(movie_, &count);
+    return {samples, count};
 }
 
 FfmpegMoviePlayer::FfmpegMoviePlayer(std::function<AudioDevice&()> audio, int audioBuffer,
@@ -288,7 +80,7 @@ void FfmpegMoviePlayer::Play(int32_t volume) {
     playing_ = true;
     panel_.Resize(800, 600);
     movie_->ShowFrameAt(0, panel_);
-    const auto& pcm = movie_->Audio();
+    const auto pcm = movie_->Audio();
     if (pcm.empty()) return;
     AudioDevice& audio = audio_();
     if (audio.Ready() && audio.CreateBuffer(audioBuffer_, PcmFormat{2, kMovieAudioRate}, pcm)) {

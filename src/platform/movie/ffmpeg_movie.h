@@ -1,18 +1,20 @@
 #pragma once
 
-// Movie decoding with FFmpeg (libavformat, libavcodec, libswscale, libswresample), shared by
-// both backends: frames scaled into the 800x600 game screen with their aspect kept, the sound
-// track resampled to 16-bit stereo for the mixer.
+// Movie playback shared by both backends: frames scaled into the 800x600 game screen with their
+// aspect kept, the sound track resampled to 16-bit stereo for the mixer. The decoding itself
+// (FFmpeg) is in the movie decoder module, loaded when the first movie is opened.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "graphics/surface.h"
 #include "platform/audio_device.h"
+#include "platform/movie/movie_module_abi.h"
 #include "platform/movie_player.h"
 
 namespace tavrin {
@@ -23,7 +25,8 @@ inline constexpr uint32_t kMovieAudioMaxSeconds = 600;
 
 class MovieDecoder {
   public:
-    // Nothing, and the reason in error, when the file cannot be opened or has no decodable video.
+    // Nothing, and the reason in error, when the file cannot be opened or has no decodable video,
+    // or when the decoder module cannot be loaded.
     static std::unique_ptr<MovieDecoder> Open(const std::filesystem::path& file,
                                               std::string& error);
     ~MovieDecoder();
@@ -36,13 +39,13 @@ class MovieDecoder {
     // True once every frame has been decoded and the last one's time has passed.
     bool EndedAt(uint32_t ms) const;
     // The sound track as 16-bit stereo at kMovieAudioRate; empty when there is none.
-    const std::vector<int16_t>& Audio() const { return audio_; }
+    std::span<const int16_t> Audio() const;
 
   private:
-    struct Impl;
-    explicit MovieDecoder(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
-    std::vector<int16_t> audio_;
+    MovieDecoder(const TavrinMovieModule& module, TavrinMovie* movie)
+        : module_(module), movie_(movie) {}
+    const TavrinMovieModule& module_;
+    TavrinMovie* movie_;
 };
 
 // The player both backends use: the clock is the platform's tick count; the sound plays on one

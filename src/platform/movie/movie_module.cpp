@@ -1,0 +1,69 @@
+#include "platform/movie/movie_module.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace tavrin {
+
+std::vector<std::filesystem::path> MovieModuleCandidates() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path())
+        candidates.push_back(self.parent_path() / TAVRIN_MOVIE_MODULE_NAME);
+    const fs::path built = TAVRIN_MOVIE_MODULE_PATH;
+    if (std::find(candidates.begin(), candidates.end(), built) == candidates.end())
+        candidates.push_back(built);
+    return candidates;
+}
+
+const TavrinMovieModule* LoadMovieModule(std::span<const std::filesystem::path> candidates,
+                                         std::string& error) {
+    // The first module found is the one used: a damaged or stale module beside the program is
+    // reported, not passed over for another build's.
+    const auto found = std::find_if(candidates.begin(), candidates.end(), [](const auto& path) {
+        std::error_code ec;
+        return std::filesystem::exists(path, ec);
+    });
+    if (found == candidates.end()) {
+        error = "the movie decoder module was not found:";
+        for (const auto& path : candidates) error += " " + path.string();
+        return nullptr;
+    }
+    void* handle = dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = dlerror();
+        error = reason ? reason : "cannot load " + found->string();
+        return nullptr;
+    }
+    dlerror();
+    const auto entry = reinterpret_cast<TavrinMovieModuleEntry>(dlsym(handle, kMovieModuleEntry));
+    const TavrinMovieModule* module = entry ? entry() : nullptr;
+    if (!module || module->version != kMovieModuleVersion) {
+        error = found->string() + ": ";
+        if (!module) {
+            const char* reason = dlerror();
+            error += "not a movie decoder module";
+            if (reason) error += std::string(" (") + reason + ")";
+        } else
+            error += "movie decoder module version " + std::to_string(module->version) +
+                     ", this program needs " + std::to_string(kMovieModuleVersion);
+        dlclose(handle);
+        return nullptr;
+    }
+    return module;
+}
+
+const TavrinMovieModule* SharedMovieModule(std::string& error) {
+    static std::string failure;
+    static const TavrinMovieModule* const module = [] {
+        const auto candidates = MovieModuleCandidates();
+        return LoadMovieModule(candidates, failure);
+    }();
+    if (!module) error = failure;
+    return module;
+}
+
+}  // namespace tavrin
