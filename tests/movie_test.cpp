@@ -1,10 +1,12 @@
-// Movies: the file name rules, decoding on the virtual clock and the "movie " command.
+// Movies: the file name rules, the decoder module's loader, decoding on the virtual clock and
+// the "movie " command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
-#include "movie_writer.h"
 #include "platform/movie/ffmpeg_movie.h"
+#include "platform/movie/movie_module.h"
 #include "screens/movie.h"
 #include "test_game.h"
 
@@ -44,23 +46,55 @@ TEST(MovieFiles, NamesStayInsideTheGameFolder) {
     }
 }
 
-// A movie of solid frames, frame i of grey 20 + 20i, 400x200 (wider than the screen), with
-// a quiet tone when sound is asked for.
+TEST(MovieModule, TheFirstModuleFoundIsLoadedWhenItIsOfThisVersion) {
+    TempDir dir;
+    const fs::path missing = dir.Path() / "missing.so";
+    const fs::path text = dir.Path() / "text.so";
+    WriteBytes(text, std::string(4096, 'x'));
+    const fs::path stale = TAVRIN_STALE_MOVIE_MODULE;
+    const auto candidates = MovieModuleCandidates();
+    const auto built = std::find_if(candidates.begin(), candidates.end(),
+                                    [](const fs::path& p) { return fs::exists(p); });
+    ASSERT_NE(built, candidates.end());
+    const fs::path real = *built;
+    struct Case {
+        std::vector<fs::path> paths;
+        bool loads;
+        const char* reason;  // a part of the error when it does not load
+    } cases[] = {
+        {{missing, real}, true, ""},
+        {{real, text}, true, ""},
+        {{}, false, "not found"},
+        {{missing}, false, "missing.so"},
+        {{text}, false, "text.so"},
+        {{stale}, false, "version"},
+        // A damaged module beside the program is reported, not passed over.
+        {{missing, text, real}, false, "text.so"},
+    };
+    const TavrinMovieModule* first = nullptr;
+    for (const auto& c : cases) {
+        std::string error;
+        const TavrinMovieModule* module = LoadMovieModule(c.paths, error);
+        const std::string name = c.paths.empty() ? "none" : c.paths.front().filename().string();
+        EXPECT_EQ(module != nullptr, c.loads) << name << ": " << error;
+        if (!module) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << name << ": " << error;
+            continue;
+        }
+        EXPECT_EQ(module->version, kMovieModuleVersion);
+        // Loaded once: a second load gives the same module.
+        if (!first) first = module;
+        EXPECT_EQ(module, first);
+    }
+}
+
+// The movie of tests/movies/write_test_movie.cpp: 10 solid frames at 25 a second, frame i of
+// grey 20 + 20i, 400x200 (wider than the screen), with a quiet tone.
 constexpr int kFrames = 10;
 constexpr int kRate = 25;  // 40 ms a frame
 
-void WriteTestMovie(const fs::path& file, bool sound = true) {
-    demo::MovieRecipe recipe;
-    recipe.width = 400;
-    recipe.height = 200;
-    recipe.framesPerSecond = kRate;
-    recipe.frames = kFrames;
-    recipe.draw = [](int i, Surface& s) {
-        const auto v = static_cast<uint8_t>(20 + 20 * i);
-        s.Fill(v, v, v);
-    };
-    if (sound) recipe.sound.assign(2 * 44100 * kFrames / kRate, 500);
-    ASSERT_EQ(demo::WriteMovie(file, recipe), "");
+void WriteTestMovie(const fs::path& file) {
+    fs::copy_file(TAVRIN_TEST_MOVIE, file, fs::copy_options::overwrite_existing);
 }
 
 int FrameOf(const Surface& s, int x, int y) {
@@ -73,7 +107,8 @@ TEST(MovieDecoder, FramesComeAtTheirTimesLetterboxed) {
     std::string error;
     auto movie = MovieDecoder::Open(dir.Path() / "m.mpg", error);
     ASSERT_TRUE(movie) << error;
-    EXPECT_NEAR(static_cast<double>(movie->Audio().size()), 2.0 * 44100 * 0.4, 2 * 1152 * 2);
+    EXPECT_NEAR(static_cast<double>(movie->Audio().size()), 2.0 * 44100 * kFrames / kRate,
+                2 * 1152 * 2);
     Surface panel;
     EXPECT_TRUE(movie->ShowFrameAt(0, panel));
     ASSERT_EQ(panel.Width(), 800);
