@@ -172,6 +172,7 @@ TEST(InterfaceFont, HoldsKanaFromTheStartAndOtherCharactersOnceAsked) {
             ImGui::DestroyContext(context);
             GTEST_SKIP() << "no Japanese sans-serif font installed";
         }
+        EXPECT_TRUE(font.Rebuild()) << "the first build";
         ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
         EXPECT_TRUE(font.Has(U'A'));
         EXPECT_TRUE(font.Has(U'ロ'));

@@ -1,6 +1,8 @@
 #include "graphics/surface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace tavrin {
 
@@ -9,10 +11,55 @@ void Surface::Resize(int width, int height) {
         width = 0;
         height = 0;
     }
+    const size_t bytes = StrideFor(width) * static_cast<size_t>(height);
+    if (bytes == Bytes() && pixels_) {
+        std::memset(pixels_.get(), 0, bytes);
+    } else {
+        pixels_.reset();
+        if (bytes > 0) {
+            pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+            if (!pixels_) throw std::bad_alloc();
+        }
+    }
     width_ = width;
     height_ = height;
     stride_ = StrideFor(width);
-    pixels_.assign(stride_ * static_cast<size_t>(height), 0);
+}
+
+Surface::Surface(const Surface& other) {
+    *this = other;
+}
+
+Surface& Surface::operator=(const Surface& other) {
+    if (this == &other) return *this;
+    const size_t bytes = other.Bytes();
+    if (bytes != Bytes() || !pixels_) {
+        pixels_.reset();
+        if (bytes > 0) {
+            pixels_.reset(static_cast<uint8_t*>(std::malloc(bytes)));
+            if (!pixels_) throw std::bad_alloc();
+        }
+    }
+    if (bytes > 0) std::memcpy(pixels_.get(), other.pixels_.get(), bytes);
+    width_ = other.width_;
+    height_ = other.height_;
+    stride_ = other.stride_;
+    return *this;
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this == &other) return *this;
+    pixels_ = std::move(other.pixels_);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    stride_ = std::exchange(other.stride_, 0);
+    return *this;
+}
+
+bool Surface::operator==(const Surface& other) const {
+    if (width_ != other.width_ || height_ != other.height_) return false;
+    const size_t bytes = Bytes();
+    return bytes == 0 || std::memcmp(pixels_.get(), other.pixels_.get(), bytes) == 0;
 }
 
 void Surface::Fill(uint8_t blue, uint8_t green, uint8_t red) {

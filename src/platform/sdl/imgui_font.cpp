@@ -111,16 +111,26 @@ void ImGuiFont::Load(float pixelSize, float dialogPixelSize) {
         if (data_ && HasKana(data_, size_, face->index)) {
             faceIndex_ = face->index;
             file_ = face->file;
-            Build();
-            if (data_) return;
+            // Built by the first Rebuild, once the first texts have said what they need.
+            pending_ = true;
+            return;
         }
     }
+    UseDefaultFont();
+    pending_ = true;
+}
+
+void ImGuiFont::UseDefaultFont() {
     std::fprintf(stderr,
                  "tavrin: no Japanese sans-serif font found (install fonts-ipafont-gothic); the "
                  "tool bar uses a font without Japanese\n");
     Unmap();
     file_.clear();
-    ImGui::GetIO().Fonts->AddFontDefault();
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    dialog_ = nullptr;
+    io.Fonts->AddFontDefault();
+    io.Fonts->Build();
 }
 
 ImGuiFont::~ImGuiFont() {
@@ -144,26 +154,29 @@ void ImGuiFont::Build() {
     ranges_.clear();
     builder.BuildRanges(&ranges_);
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
+    // Given as owned, the atlas reads the mapped bytes where they are; not owned, it would copy
+    // the whole file (several megabytes) for each size. It must never free them, though, so the
+    // kept configurations say "not owned" once the fonts are added.
+    config.FontDataOwnedByAtlas = true;
     config.FontNo = faceIndex_;
     // Small captions stay sharp when every glyph sits on whole pixels.
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    // The atlas only reads the mapped bytes (FontDataOwnedByAtlas is off).
     ImFont* main = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_),
                                                   pixelSize_ * scale_, &config, ranges_.Data);
-    if (!main) {
-        Unmap();
+    dialog_ = main
+                  ? io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_),
+                                                   dialogPixelSize_ * scale_, &config, ranges_.Data)
+                  : nullptr;
+    for (ImFontConfig& added : io.Fonts->ConfigData) added.FontDataOwnedByAtlas = false;
+    if (!main || !io.Fonts->Build()) {
+        UseDefaultFont();
         return;
     }
-    dialog_ = io.Fonts->AddFontFromMemoryTTF(data_, static_cast<int>(size_),
-                                             dialogPixelSize_ * scale_, &config, ranges_.Data);
-    io.Fonts->Build();
     // Laid out at the interface's size, drawn from glyphs of the window's.
     main->Scale = 1.0f / scale_;
     if (dialog_) dialog_->Scale = 1.0f / scale_;
-    pending_ = false;
 }
 
 void ImGuiFont::Want(std::string_view utf8) {
@@ -186,8 +199,9 @@ void ImGuiFont::SetScale(float scale) {
 }
 
 bool ImGuiFont::Rebuild() {
-    if (!pending_ || !data_) return false;
-    Build();
+    if (!pending_) return false;
+    pending_ = false;
+    if (data_) Build();
     return true;
 }
 

@@ -22,6 +22,7 @@ class ImGuiFont {
     ImGuiFont(const ImGuiFont&) = delete;
     ImGuiFont& operator=(const ImGuiFont&) = delete;
 
+    // Finds and maps the face; the atlas is built by the first Rebuild.
     void Load(float pixelSize, float dialogPixelSize);
     const std::string& File() const { return file_; }
     // The dialogs' size; null without a Japanese face.
@@ -35,8 +36,8 @@ class ImGuiFont {
 
     // Notes the characters of UTF-8 text the atlas lacks.
     void Want(std::string_view utf8);
-    // Builds the atlas again when characters were noted since it was built; true when it did,
-    // and the font texture must then be made again. Not between NewFrame and Render.
+    // Builds the atlas when it was never built or characters were noted since; true when it
+    // did, and the font texture must then be made again. Not between NewFrame and Render.
     bool Rebuild();
     // Whether the atlas holds a character (tests).
     bool Has(char32_t c) const { return c < kPlane && have_[c]; }
@@ -44,6 +45,8 @@ class ImGuiFont {
   private:
     static constexpr size_t kPlane = 0x10000;
     void Build();
+    // ImGui's own font, when the file found cannot serve.
+    void UseDefaultFont();
     void Unmap();
 
     float pixelSize_ = 0;

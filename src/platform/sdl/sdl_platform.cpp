@@ -362,7 +362,7 @@ bool SdlPlatform::Open(std::string& error) {
         return false;
     }
     imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer_.get());
-    if (!imguiRenderer_->CreateFontTexture(error)) return false;
+    if (font_.Rebuild() && !imguiRenderer_->CreateFontTexture(error)) return false;
 
     // Typing goes to the game as key events; text input (and an input method popping up on
     // it) is only wanted while an edit field has the focus.
