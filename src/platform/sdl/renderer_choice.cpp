@@ -83,9 +83,14 @@ SDL_Renderer* CreateWindowRenderer(SDL_Window* window, RendererChoice choice) {
         // SDL would put the window's own pixels in an OpenGL texture of its own, which brings
         // back what the software renderer is there to avoid.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        renderer = CreateSurfaceRenderer(window);
     }
     return renderer;
+}
+
+SDL_Renderer* CreateSurfaceRenderer(SDL_Window* window) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
 
 }  // namespace tavrin

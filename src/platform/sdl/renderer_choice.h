@@ -32,6 +32,13 @@ bool DisplayMayHaveGpu(SDL_Window* window);
 std::string_view GlRendererString(SDL_Renderer* renderer);
 
 // Makes the window's renderer as `choice` says; null (with SDL's reason) when none can be made.
+// The software renderer is one of CreateSurfaceRenderer's.
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, RendererChoice choice);
+
+// A software renderer drawing into the window's surface (SDL_GetWindowSurface), which the caller
+// then shows with SDL_UpdateWindowSurface(Rects), changed areas only, and may write into
+// directly. SDL makes the surface anew when the window's size changes: the renderer must then be
+// destroyed before the new surface is asked for, and made again on it.
+SDL_Renderer* CreateSurfaceRenderer(SDL_Window* window);
 
 }  // namespace tavrin

@@ -113,6 +113,7 @@ class SdlPlatform final : public Platform {
           rendererChoice_(options.renderer),
           stats_(options.stats) {}
     ~SdlPlatform() override {
+        SDL_DelEventWatch(&SdlPlatform::MapPointerEvent, this);
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         // On a display that is gone, destroying the window and the renderer's textures would
         // only send requests that cannot arrive; the process ends right after.
@@ -212,11 +213,27 @@ class SdlPlatform final : public Platform {
     void ShowChanges(const ScreenRect& area);
     // What the game screen shows: the paint box, or the movie panel while it is shown.
     const Surface& ShownSource();
-    // Converts an area of the shown picture into the paint texture and keeps it in shown_.
+    // Keeps an area of the shown picture in shown_ and converts it into the window's surface
+    // (DirectToWindow) or the paint texture.
     void Upload(const Surface& source, const ScreenRect& area);
     // Draws the window and presents it: everything, or on the software renderer (whose window
     // keeps its pixels between presents) only the changed areas of the game screen.
     void DrawFrame(const DirtyRegion* changed);
+    // The software renderer's surface is made anew by SDL when the window's size changes: the
+    // renderer and its textures follow it, and everything is drawn again.
+    void FollowWindowSurface();
+    // Whether the game screen's pixels go straight into the window's surface: the software
+    // renderer at the game's own size, on a surface of the converter's format. Otherwise they go
+    // through the paint texture, which the renderer scales.
+    bool DirectToWindow() const;
+    // An area of shown_ converted into the window's surface.
+    void ConvertIntoWindow(const ScreenRect& area);
+    // SDL's renderer for a window gives the pointer's events in the content's units; the
+    // software renderer made on the window's surface knows no window, so the platform maps
+    // them, as they are queued.
+    static int SDLCALL MapPointerEvent(void* self, SDL_Event* ev);
+    // The paint texture holding shown_, made when first needed; null if it cannot be made.
+    SDL_Texture* PaintTexture();
     // The display: the window's first size, and the game screen (with the tool bar row in a
     // window) scaled into whatever size the window has, aspect kept.
     tavrin::WindowSize ChooseFirstWindowSize() const;
@@ -260,7 +277,11 @@ class SdlPlatform final : public Platform {
     Surface shown_{kScreenWidth, kScreenHeight};
     Surface movieScreen_;  // the movie panel on a black game screen, when its size differs
     bool uploadAll_ = true;
-    bool softwareRenderer_ = false;
+    // What the software renderer draws into; null with the accelerated renderer.
+    SDL_Surface* windowSurface_ = nullptr;
+    int surfaceWidth_ = 0;  // its size when made
+    int surfaceHeight_ = 0;
+    bool textureCurrent_ = false;  // the paint texture holds all of shown_
     // The window's pixels are not all current (first frame, new size, exposed, new interface).
     bool redrawAll_ = true;
     ToolbarModel toolbar_;  // captions converted to UTF-8
@@ -331,13 +352,16 @@ bool SdlPlatform::Open(std::string& error) {
     // Creating an accelerated renderer may have replaced the window system's window.
     WatchX11Display(window_.get());
     SDL_RendererInfo info{};
-    softwareRenderer_ = SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
-                        std::string_view(info.name) == "software";
-    // The displays' own format: the renderer copies it without converting.
-    paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                          SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                          kScreenHeight));
-    if (!paintTexture_) {
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
+        std::string_view(info.name) == "software") {
+        windowSurface_ = SDL_GetWindowSurface(window_.get());
+        if (windowSurface_) {
+            surfaceWidth_ = windowSurface_->w;
+            surfaceHeight_ = windowSurface_->h;
+        }
+    }
+    if (windowSurface_) SDL_AddEventWatch(&SdlPlatform::MapPointerEvent, this);
+    if (!windowSurface_ && !PaintTexture()) {
         error = SDL_GetError();
         return false;
     }
@@ -404,6 +428,7 @@ const Surface& SdlPlatform::ShownSource() {
 
 void SdlPlatform::ShowChanges(const ScreenRect& area) {
     if (X11DisplayLost()) return;
+    FollowWindowSurface();
     stats_.BeginPresent();
     const Surface& source = ShownSource();
     DirtyRegion changed(kScreenWidth, kScreenHeight);
@@ -423,48 +448,182 @@ void SdlPlatform::ShowChanges(const ScreenRect& area) {
 }
 
 void SdlPlatform::Upload(const Surface& source, const ScreenRect& area) {
+    const size_t offset = static_cast<size_t>(area.x) * 3;
+    const size_t bytes = static_cast<size_t>(area.width) * 3;
+    for (int y = 0; y < area.height; ++y) {
+        std::memcpy(shown_.Row(area.y + y) + offset, source.Row(area.y + y) + offset, bytes);
+    }
+    if (DirectToWindow()) {
+        // A frame drawn whole converts all of shown_ itself.
+        if (!redrawAll_) ConvertIntoWindow(area);
+        textureCurrent_ = false;
+        return;
+    }
+    SDL_Texture* texture = PaintTexture();
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(paintTexture_.get(), &rect, &pixels, &pitch) != 0) return;
+    if (!texture || SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
     auto* out = static_cast<uint8_t*>(pixels);
-    const size_t offset = static_cast<size_t>(area.x) * 3;
-    const size_t bytes = static_cast<size_t>(area.width) * 3;
-    // Row by row, both from the same source row while it is in the cache.
     for (int y = 0; y < area.height; ++y) {
-        const uint8_t* row = source.Row(area.y + y) + offset;
-        std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
-        ConvertBgrToXrgb(row, static_cast<size_t>(area.width),
+        ConvertBgrToXrgb(shown_.Row(area.y + y) + offset, static_cast<size_t>(area.width),
                          out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
     }
-    SDL_UnlockTexture(paintTexture_.get());
+    SDL_UnlockTexture(texture);
+}
+
+SDL_Texture* SdlPlatform::PaintTexture() {
+    if (!paintTexture_) {
+        // The displays' own format: the renderer copies it without converting.
+        paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                              SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                              kScreenHeight));
+        if (!paintTexture_) return nullptr;
+        textureCurrent_ = false;
+        SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
+                                                         ? SDL_ScaleModeNearest
+                                                         : SDL_ScaleModeLinear);
+    }
+    if (!textureCurrent_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            ConvertBgrToXrgb(shown_.Row(y), kScreenWidth,
+                             static_cast<uint8_t*>(pixels) +
+                                 static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        }
+        SDL_UnlockTexture(paintTexture_.get());
+        textureCurrent_ = true;
+    }
+    return paintTexture_.get();
+}
+
+bool SdlPlatform::DirectToWindow() const {
+    if (!windowSurface_) return false;
+    const Uint32 format = windowSurface_->format->format;
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const Viewport v = CurrentViewport();
+    return v.scale == 1.0 && v.x >= 0 && v.y >= 0 && v.x + kScreenWidth <= surfaceWidth_ &&
+           v.y + router_.GameTop() + kScreenHeight <= surfaceHeight_;
+}
+
+void SdlPlatform::ConvertIntoWindow(const ScreenRect& area) {
+    const Viewport v = CurrentViewport();
+    const int left = v.x + area.x;
+    const int top = v.y + router_.GameTop() + area.y;
+    const size_t pitch = static_cast<size_t>(windowSurface_->pitch);
+    auto* out = static_cast<uint8_t*>(windowSurface_->pixels) + static_cast<size_t>(top) * pitch +
+                static_cast<size_t>(left) * 4;
+    for (int y = 0; y < area.height; ++y) {
+        ConvertBgrToXrgb(shown_.Row(area.y + y) + static_cast<size_t>(area.x) * 3,
+                         static_cast<size_t>(area.width), out + static_cast<size_t>(y) * pitch);
+    }
+}
+
+int SDLCALL SdlPlatform::MapPointerEvent(void* self, SDL_Event* ev) {
+    auto* p = static_cast<SdlPlatform*>(self);
+    if (!p->windowSurface_ || !p->renderer_) return 1;
+    const Uint32 window = SDL_GetWindowID(p->window_.get());
+    auto map = [&](Sint32& x, Sint32& y) {
+        const Point c =
+            ContentFromWindow(p->CurrentViewport(), p->ContentWidth(), p->ContentHeight(), x, y);
+        x = c.x;
+        y = c.y;
+    };
+    if (ev->type == SDL_MOUSEMOTION && ev->motion.windowID == window) {
+        map(ev->motion.x, ev->motion.y);
+    } else if ((ev->type == SDL_MOUSEBUTTONDOWN || ev->type == SDL_MOUSEBUTTONUP) &&
+               ev->button.windowID == window) {
+        map(ev->button.x, ev->button.y);
+    }
+    return 1;
+}
+
+void SdlPlatform::FollowWindowSurface() {
+    if (!windowSurface_) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
+    if (w == surfaceWidth_ && h == surfaceHeight_) return;
+    // Everything made on the old surface goes before SDL frees it.
+    imguiRenderer_.reset();
+    paintTexture_.reset();
+    renderer_.reset();
+    windowSurface_ = nullptr;
+    renderer_.reset(CreateSurfaceRenderer(window_.get()));
+    if (renderer_) {
+        windowSurface_ = SDL_GetWindowSurface(window_.get());
+        surfaceWidth_ = windowSurface_->w;
+        surfaceHeight_ = windowSurface_->h;
+    } else {
+        std::fprintf(stderr, "tavrin: software drawing at the new window size: %s\n",
+                     SDL_GetError());
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer_) {
+        EndRequest::Raise(EndRequest::kDisplayLost);
+        return;
+    }
+    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer_.get());
+    std::string error;
+    if (!imguiRenderer_->CreateFontTexture(error)) {
+        std::fprintf(stderr, "tavrin: interface font texture: %s\n", error.c_str());
+    }
+    textureCurrent_ = false;
+    redrawAll_ = true;
+    PlaceGameScreen();
 }
 
 void SdlPlatform::DrawFrame(const DirtyRegion* changed) {
+    FollowWindowSurface();
     SDL_Renderer* r = renderer_.get();
+    if (!r) return;
     const int top = router_.GameTop();
-    if (redrawAll_ || !softwareRenderer_ || !changed) {
+    const bool direct = DirectToWindow();
+    const bool whole = redrawAll_ || !windowSurface_ || !changed;
+    // The window pixels drawn, when the surface's changed areas alone are shown.
+    std::vector<SDL_Rect> shownRects;
+    if (whole) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         const SDL_Rect screen{0, top, kScreenWidth, kScreenHeight};
-        SDL_RenderCopy(r, paintTexture_.get(), nullptr, &screen);
+        if (direct) {
+            SDL_RenderFlush(r);
+            ConvertIntoWindow({0, 0, kScreenWidth, kScreenHeight});
+        } else if (SDL_Texture* texture = PaintTexture()) {
+            SDL_RenderCopy(r, texture, nullptr, &screen);
+        }
         imguiRenderer_->Render(ImGui::GetDrawData());
     } else {
+        const Viewport v = CurrentViewport();
         // A smoothed scale reads the pixels around an area too.
-        const int pad = CurrentViewport().WholeScale() ? 0 : 1;
+        const int pad = v.WholeScale() ? 0 : 1;
         const ScreenRect game{0, 0, kScreenWidth, kScreenHeight};
+        SDL_Texture* texture = direct ? nullptr : PaintTexture();
         for (const ScreenRect& c : changed->Rects()) {
             const ScreenRect g =
                 Intersect({c.x - pad, c.y - pad, c.width + 2 * pad, c.height + 2 * pad}, game);
             const SDL_Rect src{g.x, g.y, g.width, g.height};
             const SDL_Rect dst{g.x, g.y + top, g.width, g.height};
-            SDL_RenderCopy(r, paintTexture_.get(), &src, &dst);
+            if (texture) SDL_RenderCopy(r, texture, &src, &dst);
             // The interface over the game screen (dialogs, boxes, the tool bar laid over it in
             // full screen) goes back on top of what changed under it.
             imguiRenderer_->Render(ImGui::GetDrawData(), &dst);
+            if (direct) shownRects.push_back({dst.x + v.x, dst.y + v.y, dst.w, dst.h});
         }
     }
-    SDL_RenderPresent(r);
+    if (!windowSurface_) {
+        SDL_RenderPresent(r);
+    } else {
+        SDL_RenderFlush(r);
+        if (shownRects.empty()) {
+            SDL_UpdateWindowSurface(window_.get());
+        } else {
+            SDL_UpdateWindowSurfaceRects(window_.get(), shownRects.data(),
+                                         static_cast<int>(shownRects.size()));
+        }
+    }
     redrawAll_ = false;
     stats_.EndPresent();
 }
@@ -891,6 +1050,7 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
 
 void SdlPlatform::RenderFrame() {
     if (inFrame_ || X11DisplayLost()) return;
+    FollowWindowSurface();
     inFrame_ = true;
     stats_.BeginPresent();
     // A dialog's strings change as the player uses it (an edit field, a list filled anew).
@@ -1121,6 +1281,7 @@ Viewport SdlPlatform::CurrentViewport() const {
 }
 
 void SdlPlatform::PlaceGameScreen() {
+    FollowWindowSurface();
     router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
     // The renderer's own whole scaling would not shrink a content larger than the window, which
     // FitContent still shows whole: it is asked for only where the content fits at least once.
@@ -1132,8 +1293,10 @@ void SdlPlatform::PlaceGameScreen() {
     SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
     // Whole scales keep the pixels sharp; any other scale is smoothed.
     const Viewport shown = CurrentViewport();
-    SDL_SetTextureScaleMode(paintTexture_.get(),
-                            shown.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (paintTexture_) {
+        SDL_SetTextureScaleMode(paintTexture_.get(),
+                                shown.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
     // The interface's text is drawn at the window's scale, sharp on a dense display.
     font_.SetScale(static_cast<float>(shown.scale));
 }
