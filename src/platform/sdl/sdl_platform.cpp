@@ -450,12 +450,27 @@ void SdlPlatform::ShowChanges(const ScreenRect& area) {
 void SdlPlatform::Upload(const Surface& source, const ScreenRect& area) {
     const size_t offset = static_cast<size_t>(area.x) * 3;
     const size_t bytes = static_cast<size_t>(area.width) * 3;
+    // A frame drawn whole converts all of shown_ itself.
+    if (DirectToWindow() && !redrawAll_) {
+        // Row by row, both from the same source row while it is in the cache.
+        const Viewport v = CurrentViewport();
+        const size_t pitch = static_cast<size_t>(windowSurface_->pitch);
+        auto* out = static_cast<uint8_t*>(windowSurface_->pixels) +
+                    static_cast<size_t>(v.y + router_.GameTop() + area.y) * pitch +
+                    static_cast<size_t>(v.x + area.x) * 4;
+        for (int y = 0; y < area.height; ++y) {
+            const uint8_t* row = source.Row(area.y + y) + offset;
+            std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
+            ConvertBgrToXrgb(row, static_cast<size_t>(area.width),
+                             out + static_cast<size_t>(y) * pitch);
+        }
+        textureCurrent_ = false;
+        return;
+    }
     for (int y = 0; y < area.height; ++y) {
         std::memcpy(shown_.Row(area.y + y) + offset, source.Row(area.y + y) + offset, bytes);
     }
     if (DirectToWindow()) {
-        // A frame drawn whole converts all of shown_ itself.
-        if (!redrawAll_) ConvertIntoWindow(area);
         textureCurrent_ = false;
         return;
     }
