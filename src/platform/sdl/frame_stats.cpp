@@ -40,14 +40,15 @@ double SecondsSinceProcessStart() {
 void FrameStats::BeginPresent() {
     if (measuring_) return;
     measuring_ = true;
-    presentStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    // The processor clocks are system calls, not read from memory: only for the printed figures.
+    if (print_) presentStart_ = Seconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 void FrameStats::EndPresent() {
     measuring_ = false;
     ++presents_;
     ++secondPresents_;
-    secondPresentCpu_ += Seconds(CLOCK_THREAD_CPUTIME_ID) - presentStart_;
+    if (print_) secondPresentCpu_ += Seconds(CLOCK_THREAD_CPUTIME_ID) - presentStart_;
     if (firstShown_) return;
     firstShown_ = true;
     if (print_) {

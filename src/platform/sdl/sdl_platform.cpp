@@ -184,6 +184,8 @@ class SdlPlatform final : public Platform {
     }
 
     void HandleEvent(const SDL_Event& ev);
+    // The next queued event, asking the window system for more when the queue is empty.
+    bool NextEvent(SDL_Event& ev);
     void HandleModalEvent(const SDL_Event& ev);
     void HandleMouse(const SDL_Event& ev);
     void HandleKey(const SDL_Event& ev);
@@ -669,9 +671,18 @@ bool SdlPlatform::DispatchOneEvent() {
         return true;
     }
     SDL_Event ev;
-    if (!SDL_PollEvent(&ev)) return false;
+    if (!NextEvent(ev)) return false;
     HandleEvent(ev);
     return true;
+}
+
+bool SdlPlatform::NextEvent(SDL_Event& ev) {
+    // SDL_PollEvent asks the window system again for every event it returns, and each asking is
+    // several system calls. The queue is read as it is; the window system is asked when it runs
+    // dry, so a burst of events costs one asking and the last call still sees everything new.
+    if (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) return true;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& ev) {
