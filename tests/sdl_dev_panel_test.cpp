@@ -14,6 +14,7 @@
 #include "devtools/dev_panel.h"
 #include "platform/sdl/sdl_dev_panel.h"
 #include "platform/sdl/sdl_platform.h"
+#include "sdl_test_window.h"
 
 namespace tavrin {
 namespace {
@@ -36,12 +37,6 @@ class CountingSink : public EngineEvents {
     int keys = 0;
 };
 
-SDL_Window* TheWindow() {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
-    return window;
-}
-
 // A pixel of the window as last drawn, as red, green, blue.
 std::vector<int> Pixel(SDL_Surface* s, int x, int y) {
     const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
@@ -54,7 +49,7 @@ std::vector<int> Pixel(SDL_Surface* s, int x, int y) {
 
 // The first pixel of the given colour, row by row.
 std::optional<SDL_Point> FindColour(const std::vector<int>& rgb) {
-    SDL_Surface* s = SDL_GetWindowSurface(TheWindow());
+    SDL_Surface* s = SDL_GetWindowSurface(testing::TheWindow());
     if (!s) return std::nullopt;
     for (int y = 0; y < s->h; ++y) {
         for (int x = 0; x < s->w; ++x) {
@@ -95,7 +90,7 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     platform->SetEvents(&sink);
     platform->PumpMessages();
     int w = 0, h = 0;
-    SDL_GetWindowSize(TheWindow(), &w, &h);
+    SDL_GetWindowSize(testing::TheWindow(), &w, &h);
     EXPECT_EQ(w, kScreenWidth);  // no panel unless the engine shows one
     EXPECT_EQ(h, kToolbarHeight + kScreenHeight);
 
@@ -105,7 +100,7 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     panel.vars = &vars;
     panel.editorOpen = true;
     platform->ShowDevPanel(&panel);
-    SDL_GetWindowSize(TheWindow(), &w, &h);
+    SDL_GetWindowSize(testing::TheWindow(), &w, &h);
     EXPECT_EQ(w, kScreenWidth + kDevPanelWidth);
     EXPECT_EQ(h, kToolbarHeight + kScreenHeight + kDevPanelExtraHeight);
     platform->PaintBox().Fill(0x20, 0x40, 0x60);
@@ -116,7 +111,7 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     const auto table = FindColour({0, 0, 255});
     ASSERT_TRUE(table);
     EXPECT_GE(table->x, kScreenWidth);
-    EXPECT_EQ(Pixel(SDL_GetWindowSurface(TheWindow()), 400, kToolbarHeight + 300),
+    EXPECT_EQ(Pixel(SDL_GetWindowSurface(testing::TheWindow()), 400, kToolbarHeight + 300),
               (std::vector<int>{0x60, 0x40, 0x20}));
 
     // A right click on the cell of row 2, column 3 of the table: a pick at those coordinates.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_input.h"
+#include "sdl_test_window.h"
 #include "text/sjis.h"
 
 namespace tavrin {
@@ -429,8 +430,7 @@ TEST_F(SdlPlatformTest, FullScreenScalesTheGameAndMapsThePointerBack) {
     ASSERT_TRUE(platform_->SetDisplayMode(DisplayMode::FullScreen));
     int w = 0;
     int h = 0;
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = testing::TheWindow();
     ASSERT_NE(window, nullptr);
     SDL_GetWindowSize(window, &w, &h);
     const Viewport v = FitContent(w, h, kScreenWidth, kScreenHeight, false);
@@ -457,8 +457,7 @@ TEST_F(SdlPlatformTest, FullScreenScalesTheGameAndMapsThePointerBack) {
 }
 
 TEST_F(SdlPlatformTest, WholeScalingDrawsTheGameAtAWholeFactorAndMapsThePointerBack) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = testing::TheWindow();
     ASSERT_NE(window, nullptr);
     // 1.6 times the content: smoothed to fill, or shown once with wide bars.
     SDL_SetWindowSize(window, 1300, 1000);
@@ -527,20 +526,6 @@ TEST_F(SdlPlatformTest, TrackBarMovesReachTheGameWithTheirPosition) {
     }
 }
 
-// The window's pixels, as the software renderer of the offscreen driver left them.
-SDL_Color WindowPixel(int x, int y) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
-    SDL_Color c{0, 0, 0, 0};
-    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
-    if (!surface || x >= surface->w || y >= surface->h) return c;
-    const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-    Uint32 value = 0;
-    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    SDL_GetRGB(value, surface->format, &c.r, &c.g, &c.b);
-    return c;
-}
-
 TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
     Surface& pb = platform_->PaintBox();
     ASSERT_EQ(pb.Width(), kScreenWidth);
@@ -570,7 +555,7 @@ TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
         {790, 12, {0xF0, 0xF0, 0xF0, 0}},
     };
     for (const Case& c : cases) {
-        const SDL_Color got = WindowPixel(c.x, c.y);
+        const SDL_Color got = testing::WindowPixel(c.x, c.y);
         EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}),
                   (std::array<int, 3>{c.rgb.r, c.rgb.g, c.rgb.b}))
             << c.x << "," << c.y;
@@ -578,8 +563,7 @@ TEST_F(SdlPlatformTest, PaintBoxShowsBelowTheToolbarInItsOwnColours) {
 }
 
 TEST_F(SdlPlatformTest, AWindowSmallerThanTheGameShowsTheWholeToolbarRow) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = testing::TheWindow();
     ASSERT_NE(window, nullptr);
     SDL_SetWindowSize(window, 640, 500);  // four fifths of the content
     platform_->PumpMessages();
@@ -590,13 +574,12 @@ TEST_F(SdlPlatformTest, AWindowSmallerThanTheGameShowsTheWholeToolbarRow) {
     platform_->Refresh();
     const Viewport v = FitContent(w, h, kScreenWidth, kToolbarHeight + kScreenHeight, false);
     // The row's right end, past the last button: the interface's face colour, not black.
-    const SDL_Color got = WindowPixel(v.x + v.width - 3, v.y + 3);
+    const SDL_Color got = testing::WindowPixel(v.x + v.width - 3, v.y + 3);
     EXPECT_EQ((std::array<int, 3>{got.r, got.g, got.b}), (std::array<int, 3>{0xF0, 0xF0, 0xF0}));
 }
 
 TEST_F(SdlPlatformTest, TheInterfaceTextIsDrawnAtTheWindowsScale) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = testing::TheWindow();
     ASSERT_NE(window, nullptr);
     ImFont* font = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
     ASSERT_NE(font, nullptr);

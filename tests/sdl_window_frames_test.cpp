@@ -12,6 +12,7 @@
 #include "platform/sdl/imgui_font.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_platform.h"
+#include "sdl_test_window.h"
 #include "shell/engine.h"
 #include "shell/events.h"
 #include "shell/frame_loop.h"
@@ -25,8 +26,7 @@ namespace {
 // The game screen as the window shows it (the software renderer draws into the window's
 // surface, which the offscreen driver keeps in memory).
 Surface WindowGameScreen(int top) {
-    SDL_Window* window = nullptr;
-    for (Uint32 id = 1; id < 1000 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = testing::TheWindow();
     Surface out;
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->w < kScreenWidth || surface->h < top + kScreenHeight) return out;

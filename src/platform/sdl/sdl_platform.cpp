@@ -1300,9 +1300,11 @@ tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
 }
 
 Viewport SdlPlatform::CurrentViewport() const {
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    // The surface's size as it was made: the software renderer would read it from the surface,
+    // which SDL frees once anyone asks for the window's surface after a resize.
+    int w = surfaceWidth_;
+    int h = surfaceHeight_;
+    if (!windowSurface_) SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
     return FitContent(w, h, ContentWidth(), ContentHeight(), wholeScaling_);
 }
 
