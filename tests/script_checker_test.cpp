@@ -168,6 +168,10 @@ TEST_F(CheckOneScript, LooksNamesUpWhereTheEngineDoes) {
         {"*music -50", {}},
         {"[@7]は", {}},
         {"*exitgame", {}},  // found before "exit"
+        {"*obj_load 0,Aroom", {}},
+        {"*OBJ_B_SHOW", {}},
+        {"*obj_ load 0,Aroom", K::UnknownCommand},  // the blank hides the sub-command
+        {"*obj_move 0", K::UnknownCommand},
         {"*", K::UnknownCommand},
     };
     for (const auto& c : cases) {

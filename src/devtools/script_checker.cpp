@@ -9,6 +9,7 @@
 #include "extras/glossary.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
+#include "graphics/sprites.h"
 #include "graphics/transitions.h"
 #include "resources/file_io.h"
 #include "script/arguments.h"
@@ -52,6 +53,7 @@ enum Command : int {
     kViewer = 45,
     kSe = 46,
     kSeloop = 47,
+    kObj = 53,
     kSroll = 54,
     kScroll = 55,
     kKaisou = 56,
@@ -425,6 +427,16 @@ class Checker {
                 break;
             case kRoll:
                 NeedScript(s, number, arg, "the ending roll");
+                break;
+            case kObj:
+                // The sub-command follows the keyword without a blank; a line naming none
+                // does nothing in play.
+                if (MatchObjectCommand(arg).kind == ObjectCommandKind::None) {
+                    Report(s, number, FindingKind::UnknownCommand,
+                           "obj_" + Utf8(UpTo(arg, " ")) +
+                               " names no sprite command (load, del, set, era, fix, b_make, "
+                               "b_end, b_reset, b_set, b_show)");
+                }
                 break;
             default:
                 break;
