@@ -12,18 +12,19 @@ void Surface::Resize(int width, int height) {
         height = 0;
     }
     const size_t bytes = StrideFor(width) * static_cast<size_t>(height);
-    if (bytes == Bytes() && pixels_) {
-        std::memset(pixels_.get(), 0, bytes);
-    } else {
-        pixels_.reset();
-        if (bytes > 0) {
-            pixels_.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
-            if (!pixels_) throw std::bad_alloc();
-        }
-    }
+    if (!Reallocate(bytes, true) && bytes > 0) std::memset(pixels_.get(), 0, bytes);
     width_ = width;
     height_ = height;
     stride_ = StrideFor(width);
+}
+
+bool Surface::Reallocate(size_t bytes, bool zeroed) {
+    if (bytes == Bytes() && (pixels_ || bytes == 0)) return false;
+    void* block = bytes == 0 ? nullptr : zeroed ? std::calloc(bytes, 1) : std::malloc(bytes);
+    // Out of memory, the picture keeps what it had.
+    if (bytes > 0 && !block) throw std::bad_alloc();
+    pixels_.reset(static_cast<uint8_t*>(block));
+    return true;
 }
 
 Surface::Surface(const Surface& other) {
@@ -33,13 +34,7 @@ Surface::Surface(const Surface& other) {
 Surface& Surface::operator=(const Surface& other) {
     if (this == &other) return *this;
     const size_t bytes = other.Bytes();
-    if (bytes != Bytes() || !pixels_) {
-        pixels_.reset();
-        if (bytes > 0) {
-            pixels_.reset(static_cast<uint8_t*>(std::malloc(bytes)));
-            if (!pixels_) throw std::bad_alloc();
-        }
-    }
+    Reallocate(bytes, false);
     if (bytes > 0) std::memcpy(pixels_.get(), other.pixels_.get(), bytes);
     width_ = other.width_;
     height_ = other.height_;

@@ -47,6 +47,9 @@ class Surface {
         void operator()(uint8_t* p) const { std::free(p); }
     };
     size_t Bytes() const { return stride_ * static_cast<size_t>(height_); }
+    // A block of `bytes` (zeroed when asked) unless the one held has that size already; true
+    // when a new block was taken.
+    bool Reallocate(size_t bytes, bool zeroed);
 
     int width_ = 0;
     int height_ = 0;

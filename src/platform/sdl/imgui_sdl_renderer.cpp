@@ -34,7 +34,8 @@ bool ImGuiSdlRenderer::CreateFontTexture(std::string& error) {
     // Glyphs are drawn at their own size; filtering would only blur them.
     SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeNearest);
     io.Fonts->SetTexID(static_cast<ImTextureID>(fontTexture_));
-    // The texture holds the glyphs now; the atlas's own copies of its pixels are not needed.
+    // The texture holds the glyphs now; the atlas's own copies of its pixels are not needed (a
+    // texture made again, for a new renderer, has the atlas build them anew).
     io.Fonts->ClearTexData();
     io.BackendRendererName = "tavrin_sdl_renderer";
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;

@@ -230,6 +230,14 @@ class SdlPlatform final : public Platform {
     bool DirectToWindow() const;
     // An area of shown_ converted into the window's surface.
     void ConvertIntoWindow(const ScreenRect& area);
+    // Where an area of the game screen starts in the window's surface.
+    uint8_t* WindowPixelsAt(const ScreenRect& area) const;
+    // Takes the window's surface (and its size) as what the software renderer draws into.
+    void AdoptWindowSurface();
+    // The paint texture's scaling: nearest for whole scales, smoothed otherwise.
+    void SetPaintScaleMode();
+    // The renderer's output in pixels.
+    Extent OutputSize() const;
     // SDL's renderer for a window gives the pointer's events in the content's units; the
     // software renderer made on the window's surface knows no window, so the platform maps
     // them, as they are queued.
@@ -356,11 +364,7 @@ bool SdlPlatform::Open(std::string& error) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
         std::string_view(info.name) == "software") {
-        windowSurface_ = SDL_GetWindowSurface(window_.get());
-        if (windowSurface_) {
-            surfaceWidth_ = windowSurface_->w;
-            surfaceHeight_ = windowSurface_->h;
-        }
+        AdoptWindowSurface();
     }
     if (windowSurface_) SDL_AddEventWatch(&SdlPlatform::MapPointerEvent, this);
     if (!windowSurface_ && !PaintTexture()) {
@@ -452,39 +456,29 @@ void SdlPlatform::ShowChanges(const ScreenRect& area) {
 void SdlPlatform::Upload(const Surface& source, const ScreenRect& area) {
     const size_t offset = static_cast<size_t>(area.x) * 3;
     const size_t bytes = static_cast<size_t>(area.width) * 3;
-    // A frame drawn whole converts all of shown_ itself.
-    if (DirectToWindow() && !redrawAll_) {
-        // Row by row, both from the same source row while it is in the cache.
-        const Viewport v = CurrentViewport();
-        const size_t pitch = static_cast<size_t>(windowSurface_->pitch);
-        auto* out = static_cast<uint8_t*>(windowSurface_->pixels) +
-                    static_cast<size_t>(v.y + router_.GameTop() + area.y) * pitch +
-                    static_cast<size_t>(v.x + area.x) * 4;
-        for (int y = 0; y < area.height; ++y) {
-            const uint8_t* row = source.Row(area.y + y) + offset;
-            std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
-            ConvertBgrToXrgb(row, static_cast<size_t>(area.width),
-                             out + static_cast<size_t>(y) * pitch);
-        }
-        textureCurrent_ = false;
-        return;
-    }
+    const bool direct = DirectToWindow();
+    // Into the window row by row, from the same source row while it is in the cache; a frame
+    // drawn whole converts all of shown_ itself.
+    uint8_t* out = direct && !redrawAll_ ? WindowPixelsAt(area) : nullptr;
+    const size_t pitch = out ? static_cast<size_t>(windowSurface_->pitch) : 0;
     for (int y = 0; y < area.height; ++y) {
-        std::memcpy(shown_.Row(area.y + y) + offset, source.Row(area.y + y) + offset, bytes);
+        const uint8_t* row = source.Row(area.y + y) + offset;
+        std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
+        if (out) ConvertBgrToXrgb(row, static_cast<size_t>(area.width), out + y * pitch);
     }
-    if (DirectToWindow()) {
+    if (direct) {
         textureCurrent_ = false;
         return;
     }
     SDL_Texture* texture = PaintTexture();
     const SDL_Rect rect{area.x, area.y, area.width, area.height};
     void* pixels = nullptr;
-    int pitch = 0;
-    if (!texture || SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) return;
-    auto* out = static_cast<uint8_t*>(pixels);
+    int texturePitch = 0;
+    if (!texture || SDL_LockTexture(texture, &rect, &pixels, &texturePitch) != 0) return;
     for (int y = 0; y < area.height; ++y) {
         ConvertBgrToXrgb(shown_.Row(area.y + y) + offset, static_cast<size_t>(area.width),
-                         out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+                         static_cast<uint8_t*>(pixels) +
+                             static_cast<size_t>(y) * static_cast<size_t>(texturePitch));
     }
     SDL_UnlockTexture(texture);
 }
@@ -497,9 +491,7 @@ SDL_Texture* SdlPlatform::PaintTexture() {
                                               kScreenHeight));
         if (!paintTexture_) return nullptr;
         textureCurrent_ = false;
-        SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
-                                                         ? SDL_ScaleModeNearest
-                                                         : SDL_ScaleModeLinear);
+        SetPaintScaleMode();
     }
     if (!textureCurrent_) {
         void* pixels = nullptr;
@@ -525,13 +517,17 @@ bool SdlPlatform::DirectToWindow() const {
            v.y + router_.GameTop() + kScreenHeight <= surfaceHeight_;
 }
 
-void SdlPlatform::ConvertIntoWindow(const ScreenRect& area) {
+uint8_t* SdlPlatform::WindowPixelsAt(const ScreenRect& area) const {
     const Viewport v = CurrentViewport();
-    const int left = v.x + area.x;
-    const int top = v.y + router_.GameTop() + area.y;
+    return static_cast<uint8_t*>(windowSurface_->pixels) +
+           static_cast<size_t>(v.y + router_.GameTop() + area.y) *
+               static_cast<size_t>(windowSurface_->pitch) +
+           static_cast<size_t>(v.x + area.x) * 4;
+}
+
+void SdlPlatform::ConvertIntoWindow(const ScreenRect& area) {
+    uint8_t* out = WindowPixelsAt(area);
     const size_t pitch = static_cast<size_t>(windowSurface_->pitch);
-    auto* out = static_cast<uint8_t*>(windowSurface_->pixels) + static_cast<size_t>(top) * pitch +
-                static_cast<size_t>(left) * 4;
     for (int y = 0; y < area.height; ++y) {
         ConvertBgrToXrgb(shown_.Row(area.y + y) + static_cast<size_t>(area.x) * 3,
                          static_cast<size_t>(area.width), out + static_cast<size_t>(y) * pitch);
@@ -557,6 +553,12 @@ int SDLCALL SdlPlatform::MapPointerEvent(void* self, SDL_Event* ev) {
     return 1;
 }
 
+void SdlPlatform::AdoptWindowSurface() {
+    windowSurface_ = SDL_GetWindowSurface(window_.get());
+    surfaceWidth_ = windowSurface_ ? windowSurface_->w : 0;
+    surfaceHeight_ = windowSurface_ ? windowSurface_->h : 0;
+}
+
 void SdlPlatform::FollowWindowSurface() {
     if (!windowSurface_) return;
     int w = 0;
@@ -570,9 +572,7 @@ void SdlPlatform::FollowWindowSurface() {
     windowSurface_ = nullptr;
     renderer_.reset(CreateSurfaceRenderer(window_.get()));
     if (renderer_) {
-        windowSurface_ = SDL_GetWindowSurface(window_.get());
-        surfaceWidth_ = windowSurface_->w;
-        surfaceHeight_ = windowSurface_->h;
+        AdoptWindowSurface();
     } else {
         std::fprintf(stderr, "tavrin: software drawing at the new window size: %s\n",
                      SDL_GetError());
@@ -1299,13 +1299,19 @@ tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
     return FirstWindowSize(usable.w, usable.h - kFrameAllowance, kWindowWidth, kWindowHeight);
 }
 
-Viewport SdlPlatform::CurrentViewport() const {
+Extent SdlPlatform::OutputSize() const {
     // The surface's size as it was made: the software renderer would read it from the surface,
     // which SDL frees once anyone asks for the window's surface after a resize.
-    int w = surfaceWidth_;
-    int h = surfaceHeight_;
-    if (!windowSurface_) SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    return FitContent(w, h, ContentWidth(), ContentHeight(), wholeScaling_);
+    if (windowSurface_) return {surfaceWidth_, surfaceHeight_};
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    return {w, h};
+}
+
+Viewport SdlPlatform::CurrentViewport() const {
+    const Extent out = OutputSize();
+    return FitContent(out.width, out.height, ContentWidth(), ContentHeight(), wholeScaling_);
 }
 
 void SdlPlatform::PlaceGameScreen() {
@@ -1313,20 +1319,21 @@ void SdlPlatform::PlaceGameScreen() {
     router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
     // The renderer's own whole scaling would not shrink a content larger than the window, which
     // FitContent still shows whole: it is asked for only where the content fits at least once.
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    const bool fits = FitContent(w, h, ContentWidth(), ContentHeight(), false).scale >= 1.0;
+    const Extent out = OutputSize();
+    const bool fits =
+        FitContent(out.width, out.height, ContentWidth(), ContentHeight(), false).scale >= 1.0;
     SDL_RenderSetIntegerScale(renderer_.get(), wholeScaling_ && fits ? SDL_TRUE : SDL_FALSE);
     SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
-    // Whole scales keep the pixels sharp; any other scale is smoothed.
-    const Viewport shown = CurrentViewport();
-    if (paintTexture_) {
-        SDL_SetTextureScaleMode(paintTexture_.get(),
-                                shown.WholeScale() ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
+    SetPaintScaleMode();
     // The interface's text is drawn at the window's scale, sharp on a dense display.
-    font_.SetScale(static_cast<float>(shown.scale));
+    font_.SetScale(static_cast<float>(CurrentViewport().scale));
+}
+
+void SdlPlatform::SetPaintScaleMode() {
+    if (!paintTexture_) return;
+    SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
+                                                     ? SDL_ScaleModeNearest
+                                                     : SDL_ScaleModeLinear);
 }
 
 void SdlPlatform::SetWholeScaling(bool wholeOnly) {
