@@ -5,6 +5,8 @@
 #include <SDL_mouse.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,37 +85,30 @@ TEST(SdlInput, AltAloneTakesTheKeyboardToTheToolbar) {
         {"Aaa", "010"},                    // one release, one tap
         {"AaAa", "0101"},
     };
+    struct KeyStep {
+        char code;
+        SDL_Keycode key;
+        bool down;
+        bool repeat;
+    };
+    static constexpr KeyStep kSteps[] = {
+        {'A', SDLK_LALT, true, false},    {'E', SDLK_LALT, true, true},
+        {'a', SDLK_LALT, false, false},   {'R', SDLK_RALT, true, false},
+        {'Q', SDLK_RALT, false, false},   {'x', SDLK_RETURN, true, false},
+        {'y', SDLK_RETURN, false, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
         AltTap tap;
         std::string taps;
         for (const char* step = c.steps; *step; ++step) {
             bool done = false;
-            switch (*step) {
-                case 'A':
-                    done = tap.Key(SDLK_LALT, true, false);
-                    break;
-                case 'E':
-                    done = tap.Key(SDLK_LALT, true, true);
-                    break;
-                case 'a':
-                    done = tap.Key(SDLK_LALT, false, false);
-                    break;
-                case 'R':
-                    done = tap.Key(SDLK_RALT, true, false);
-                    break;
-                case 'Q':
-                    done = tap.Key(SDLK_RALT, false, false);
-                    break;
-                case 'x':
-                    done = tap.Key(SDLK_RETURN, true, false);
-                    break;
-                case 'y':
-                    done = tap.Key(SDLK_RETURN, false, false);
-                    break;
-                case 'm':
-                    tap.Interrupt();
-                    break;
+            if (*step == 'm') {
+                tap.Interrupt();
+            } else {
+                const auto* k = std::find_if(std::begin(kSteps), std::end(kSteps),
+                                             [&](const KeyStep& s) { return s.code == *step; });
+                if (k != std::end(kSteps)) done = tap.Key(k->key, k->down, k->repeat);
             }
             taps += done ? '1' : '0';
         }
