@@ -31,27 +31,35 @@ fs::path Absolute(const fs::path& p) {
     return ec ? p : abs.lexically_normal();
 }
 
+// The demo of an installed prefix: shared data of the installation, never a place for saves.
+fs::path InstalledDemoDir(const fs::path& executableDir) {
+    return Absolute(executableDir / TAVRIN_DEMO_FROM_BIN);
+}
+
 }  // namespace
+
+std::optional<fs::path> DefaultGameDir(const fs::path& executableDir) {
+    if (HoldsGame(executableDir)) return executableDir;
+    for (const fs::path& candidate :
+         {Absolute(executableDir / "game"), InstalledDemoDir(executableDir)}) {
+        if (HoldsGame(candidate)) return candidate;
+    }
+    return std::nullopt;
+}
 
 Paths ResolvePaths(const PathOptions& options, const fs::path& executableDir) {
     Paths paths;
     if (options.gameDir) {
         paths.gameDir = Absolute(*options.gameDir);
-    } else if (HoldsGame(executableDir)) {
-        paths.gameDir = executableDir;
+        // A file opened with the program (an archive of the game) names the game's folder.
+        std::error_code ec;
+        if (fs::is_regular_file(paths.gameDir, ec)) paths.gameDir = paths.gameDir.parent_path();
     } else {
-        paths.gameDir = executableDir;
-        for (const fs::path& candidate :
-             {executableDir / "game", executableDir / ".." / "share" / "tavrin" / "game"}) {
-            if (HoldsGame(candidate)) {
-                paths.gameDir = Absolute(candidate);
-                break;
-            }
-        }
+        paths.gameDir = DefaultGameDir(executableDir).value_or(executableDir);
     }
     if (options.saveDir) {
         paths.saveDir = Absolute(*options.saveDir);
-    } else if (Writable(paths.gameDir)) {
+    } else if (Writable(paths.gameDir) && paths.gameDir != InstalledDemoDir(executableDir)) {
         paths.saveDir = paths.gameDir;
     } else {
         paths.saveDir =

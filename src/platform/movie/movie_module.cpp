@@ -6,17 +6,17 @@
 
 namespace tavrin {
 
+std::vector<std::filesystem::path> MovieModuleCandidates(const std::filesystem::path& programDir) {
+    return {
+        programDir / TAVRIN_MOVIE_MODULE_NAME,
+        (programDir / TAVRIN_MOVIE_MODULE_RELDIR / TAVRIN_MOVIE_MODULE_NAME).lexically_normal()};
+}
+
 std::vector<std::filesystem::path> MovieModuleCandidates() {
-    namespace fs = std::filesystem;
-    std::vector<fs::path> candidates;
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && self.has_parent_path())
-        candidates.push_back(self.parent_path() / TAVRIN_MOVIE_MODULE_NAME);
-    const fs::path built = TAVRIN_MOVIE_MODULE_PATH;
-    if (std::find(candidates.begin(), candidates.end(), built) == candidates.end())
-        candidates.push_back(built);
-    return candidates;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !self.has_parent_path()) return {};
+    return MovieModuleCandidates(self.parent_path());
 }
 
 const TavrinMovieModule* LoadMovieModule(std::span<const std::filesystem::path> candidates,

@@ -11,9 +11,13 @@
 
 namespace tavrin {
 
-// Where the module may be, in order: beside the running program, then where this build put it
-// (so that tests and benchmarks in folders of their own find it). Neither the environment nor
-// the game folder has a say in which code is loaded.
+// Where the module may be, in order: beside the program (a build folder, or a game shipped with
+// the program), then the installed module folder relative to the program's folder (bin/ and
+// lib/tavrin/ of one prefix, so a prefix moved elsewhere still finds it). Nothing else: neither
+// the environment nor the game folder has a say in which code is loaded, and an installed
+// program never looks into the build folder it came from.
+std::vector<std::filesystem::path> MovieModuleCandidates(const std::filesystem::path& programDir);
+// The candidates for the running program, found through /proc/self/exe; none when that fails.
 std::vector<std::filesystem::path> MovieModuleCandidates();
 
 // Loads the module from the first candidate that exists and checks its version. Null, with the
