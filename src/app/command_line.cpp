@@ -5,8 +5,8 @@
 namespace tavrin {
 
 const char* UsageText() {
-    return "usage: tavrin [--game DIR] [--config DIR] [--save-dir DIR] [--where]\n"
-           "              [--dev [--scripts DIR]] [--stats]\n"
+    return "usage: tavrin [GAMEDIR | --game DIR | --choose] [--config DIR] [--save-dir DIR]\n"
+           "              [--where] [--dev [--scripts DIR]] [--stats]\n"
            "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
            "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n"
            "       tavrin --check GAMEDIR [--scripts DIR]\n"
@@ -16,8 +16,21 @@ const char* UsageText() {
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
+    bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        // A plain argument is the game folder (a file manager's "open with" gives one); after
+        // "--" every argument is plain, for folders whose names start with a dash.
+        if (optionsEnded || a.empty() || a[0] != '-') {
+            if (a.empty()) return Error{"the game folder is an empty name"};
+            if (cl.paths.gameDir) return Error{"one game folder at a time: " + a};
+            cl.paths.gameDir = std::filesystem::path(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         auto value = [&]() -> const std::string* {
             return i + 1 < args.size() ? &args[++i] : nullptr;
         };
@@ -28,8 +41,11 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         bool ok = true;
-        if (a == "--game")
+        if (a == "--game") {
+            if (cl.paths.gameDir) return Error{"one game folder at a time: --game"};
             ok = path(cl.paths.gameDir);
+        } else if (a == "--choose")
+            cl.choose = true;
         else if (a == "--config")
             ok = path(cl.paths.configDir);
         else if (a == "--save-dir")
@@ -75,6 +91,10 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
     if (cl.dev && cl.headless)
         return Error{"--dev needs the window; it does not go with --headless"};
     if (cl.stats && cl.headless) return Error{"--stats needs the window"};
+    if (cl.choose && (cl.headless || cl.paths.gameDir))
+        return Error{
+            "--choose opens the window that picks a game; it goes without a game folder "
+            "and without --headless"};
     if (cl.scripts && !cl.dev && !cl.check) return Error{"--scripts goes with --dev or --check"};
     return cl;
 }

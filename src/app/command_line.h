@@ -16,6 +16,8 @@ struct CommandLine {
     bool where = false;
     bool headless = false;
     bool help = false;
+    // --choose: the window that picks a game, even when a game would be found without it.
+    bool choose = false;
     std::optional<std::filesystem::path> input;
     std::optional<uint32_t> until;
     std::optional<std::filesystem::path> screenshot;

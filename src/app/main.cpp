@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/end_signals.h"
+#include "app/game_choice.h"
 #include "app/single_instance.h"
 #include "devtools/dev_panel.h"
 #include "devtools/script_checker.h"
@@ -118,6 +119,7 @@ int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
         std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
         return 1;
     }
+    NoteGamePlayed(paths);
 #ifdef TAVRIN_HAVE_SDL
     std::string error;
     SdlOptions options{.stats = cl.stats};
@@ -144,6 +146,30 @@ int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
     return 1;
 }
 
+#ifdef TAVRIN_HAVE_SDL
+// The window that picks a game (with none found, or with --choose): true with the folder in cl;
+// false when the player picked none, with the exit status in status.
+bool ChooseGame(CommandLine& cl, const fs::path& exeDir, int& status) {
+    GameChooserOptions options =
+        GameChooserContents(ResolvePaths(cl.paths, exeDir), exeDir, cl.choose);
+    DesktopFolderPicker picker;
+    options.picker = &picker;
+    const auto chosen = RunGameChooser(options);
+    if (!chosen) {
+        std::fprintf(stderr,
+                     "tavrin: no game was found, and the window that picks one cannot open: %s\n"
+                     "tavrin: name the game's folder: tavrin GAMEDIR\n",
+                     chosen.error().c_str());
+        status = 1;
+        return false;
+    }
+    status = 0;
+    if (!*chosen) return false;
+    cl.paths.gameDir = **chosen;
+    return true;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +185,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cl->check) return RunCheck(*cl);
-    const Paths paths = ResolvePaths(cl->paths, ExecutableDir(argv[0]));
+    const fs::path exeDir = ExecutableDir(argv[0]);
+#ifdef TAVRIN_HAVE_SDL
+    const bool noGame = !cl->paths.gameDir && !DefaultGameDir(exeDir);
+    if (!cl->headless && !cl->where && (cl->choose || noGame)) {
+        int status = 0;
+        if (!ChooseGame(*cl, exeDir, status)) return status;
+    }
+#endif
+    const Paths paths = ResolvePaths(cl->paths, exeDir);
     if (cl->where) {
         std::printf("game\t%s\nsaves\t%s\nsettings\t%s\n", paths.gameDir.c_str(),
                     paths.saveDir.c_str(), paths.settingsFile.c_str());
