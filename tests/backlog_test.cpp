@@ -229,6 +229,19 @@ TEST(BacklogList, CopiesThePageByCtrlCOrTheMenuAndARowByTheMiddleButton) {
     EXPECT_EQ(g.P().Clipboard()[2], "L1");
 }
 
+TEST(BacklogList, CtrlCCopiesTheRowsShownAndTheMiddleButtonARowAnywhereAlongIt) {
+    BacklogGame g;
+    TForm1& e = g.Start(kOnePage,
+                        "@1900 key BackSpace\n@2000 click 600 34 middle\n"
+                        "@2100 keydown Control\n@2110 key c\n@2120 keyup Control\n");
+    g.RunToWait(1700);
+    g.FillLog(3, {{0, "V_LONG"}});
+    g.game.RunUntil(2200);
+    EXPECT_TRUE(e.modes.BacklogOpen);
+    EXPECT_EQ(g.P().Clipboard(), (std::vector<std::string>{"L1", "L1\nL2"}));
+    EXPECT_EQ(e.vars.S[26], 0);  // Control inside the list leaves auto mode alone
+}
+
 // What the player saw before the list opened is what they see after it closed.
 TEST(BacklogList, ClosingRestoresTheScreenExactlyEvenMidTyping) {
     struct Case {
@@ -293,6 +306,53 @@ TEST(BacklogInput, RoutesOpenTheRealList) {
         EXPECT_EQ(e.modes.BacklogOpen, c.open);
         EXPECT_EQ(e.vars.V[1], 0);  // no route turned the page
     }
+}
+
+// "sys_qbtn" with green faces, red pressed faces and full coverage.
+Surface QuickButtonSheet() {
+    Surface s(184, 110);
+    FillRect(s, 40, 0, 24, 110, 0, 200, 0);
+    FillRect(s, 120, 0, 24, 110, 0, 0, 200);
+    FillRect(s, 0, 0, 24, 110, 255, 255, 255);
+    FillRect(s, 160, 0, 24, 110, 255, 255, 255);
+    return s;
+}
+
+// The list opened by keys shows the backlog button pressed meanwhile; the window is shown it
+// released the moment the list closes, not at the next page.
+TEST(BacklogInput, TheWindowShowsTheBacklogButtonReleasedWhenTheListCloses) {
+    BacklogGame g;
+    g.game.Picture("sys_qbtn", QuickButtonSheet());
+    TForm1& e = g.Start(kOnePage);
+    g.RunToWait(3000);
+    ASSERT_EQ(e.modes.WaitKind, kWaitNewPage);
+    Surface shown;
+    g.P().SetRefreshObserver([&] { shown = g.P().PaintBox(); });
+    auto red = [](const Surface& s) { return s.Row(475)[3 * 765 + 2]; };  // the backlog button
+    FormKeyPress(e, kCharBackSpace);
+    ASSERT_TRUE(e.modes.BacklogOpen);
+    FormKeyPress(e, kCharBackSpace);
+    ASSERT_FALSE(e.modes.BacklogOpen);
+    EXPECT_EQ(red(g.P().PaintBox()), 0);
+    EXPECT_EQ(red(shown), 0);
+    EXPECT_TRUE(shown == g.P().PaintBox());
+}
+
+// A confirmation box keeps the input: the wheel opens no backlog over it, and the next click
+// answers the box the player sees.
+TEST(BacklogInput, TheWheelLeavesAConfirmationBoxInCharge) {
+    BacklogGame g;
+    TForm1& e = g.Start("!S000=0\n*gra Abg 0\nとても長い一行を一文字ずつ打ちます。\n\\\n!V001=1\n",
+                        "@3000 toolbar N6\n@3100 wheel 120\n@3200 click 400 300 right\n");
+    g.game.RunUntil(3150);
+    ASSERT_EQ(e.modes.PendingAction, kActionReturnToTitle);
+    EXPECT_FALSE(e.modes.BacklogOpen);
+    EXPECT_FALSE(g.P().Toolbar().enabled);
+    g.game.RunUntil(3300);
+    EXPECT_EQ(e.modes.PendingAction, kActionNone);  // "いいえ"
+    EXPECT_FALSE(e.modes.BacklogOpen);
+    EXPECT_TRUE(g.P().Toolbar().enabled);
+    EXPECT_EQ(e.vars.V[1], 0);
 }
 
 TEST(BacklogInput, WheelTowardsThePlayerTurnsThePageUnlessSwitchedOff) {

@@ -312,6 +312,59 @@ TEST_F(ClickMap, EitherButtonPicksTheAreaUnderThePointer) {
     EXPECT_EQ(e->vars.V[1], 3);
 }
 
+TEST_F(ClickMap, KeysHighlightTheAreasInOrderAndReturnPicksTheHighlightedOne) {
+    const Surface& frame = e->surfaces.FrameSurface;
+    const Surface& pb = e->platform.PaintBox();
+    g.Press(Key::Down, 0);
+    EXPECT_EQ(e->choice.hover, 1);
+    EXPECT_EQ(pb.Row(150)[3 * 150 + 2], 255);  // the door's parts picture
+    g.Press(Key::Right, 0);
+    EXPECT_EQ(e->choice.hover, 2);
+    EXPECT_TRUE(pb == frame);
+    g.Press(Key::Down, 0);
+    EXPECT_EQ(e->choice.hover, 3);
+    const ChoiceRect label = e->choice.options[2].label;
+    EXPECT_FALSE(pb.Row(label.top + 1)[3 * (label.left + 20)] ==
+                 frame.Row(label.top + 1)[3 * (label.left + 20)]);
+    g.Press(Key::Down, 0);  // the fourth area cannot be picked: round to the first
+    EXPECT_EQ(e->choice.hover, 1);
+    g.Press(Key::Up, 0);
+    g.Press(Key::Left, 0);
+    EXPECT_EQ(e->choice.hover, 2);
+    g.Press(Key::Return, kCharReturn);
+    EXPECT_EQ(e->modes.ChoiceMode, 0);
+    g.game.RunUntil(g.P().TickCount() + 300);
+    EXPECT_EQ(e->vars.V[1], 2);
+}
+
+TEST(ClickMapKeys, StepThroughTheAreasThatCanBePickedAndGoRound) {
+    auto areas = [](std::vector<bool> enabled) {
+        std::vector<ChoiceOption> out(enabled.size());
+        for (size_t i = 0; i < enabled.size(); ++i) out[i].enabled = enabled[i];
+        return out;
+    };
+    const struct {
+        std::vector<bool> enabled;
+        int current;
+        bool forward;
+        int next;
+    } cases[] = {
+        {{true, true, true}, 0, true, 1},   // from none: the first
+        {{true, true, true}, 0, false, 3},  // or the last
+        {{true, true, true}, 3, true, 1},   // round
+        {{true, true, true}, 1, false, 3},
+        {{true, false, true}, 1, true, 3},   // past an area that cannot be picked
+        {{false, true, false}, 2, true, 2},  // the only one stays
+        {{false, false}, 0, true, 0},        // none to pick
+        {{}, 0, true, 0},
+        {{true, true}, 7, true, 1},  // a stale highlight counts as none
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NextClickmapArea(areas(c.enabled), c.current, c.forward), c.next)
+            << c.enabled.size() << " " << c.current << " " << c.forward;
+    }
+}
+
 TEST(ClickMapMissing, AnUndefinedMapGoesOnAfterTheGroup) {
     PlayGame g;
     g.game.Script("map", ":other\n1\nx,1,1,9,9\n");

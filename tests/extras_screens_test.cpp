@@ -500,6 +500,55 @@ TEST_F(Tree, MovingLeftErasesTheColumnsOnTheRight) {
     EXPECT_EQ(E().interp.callStack.depth, 0);
 }
 
+TEST_F(Tree, KeysWalkTheBranchesAndReturnCallsTheLeaf) {
+    StartTree("*gra Acg1\n*seltree 0\n!V030=1\n");
+    RunUntilTree();
+    auto press = [&](Key key, char c = 0) {
+        FormKeyDown(E(), key);
+        if (c != 0) FormKeyPress(E(), c);
+        FormKeyUp(E(), key);
+    };
+    press(Key::Down);  // "one", whose children open
+    EXPECT_EQ(Plate(1, 0), Grey(100));
+    EXPECT_EQ(Plate(1, 1), Grey(100));
+    press(Key::Right);  // "morning": a leaf, highlighted
+    EXPECT_EQ(E().tree.column, 1);
+    EXPECT_EQ(Plate(1, 0), Grey(220));
+    EXPECT_EQ(E().tree.target, "t_morning");
+    press(Key::Down);  // "night" opens "moon" and dims "morning"
+    EXPECT_EQ(Plate(2, 0), Grey(100));
+    press(Key::Down);  // the last row stays
+    EXPECT_EQ(E().tree.target, "");
+    press(Key::Right);  // "moon"
+    EXPECT_EQ(E().tree.column, 2);
+    EXPECT_EQ(Plate(2, 0), Grey(220));
+    press(Key::Left);  // back to "night", "moon" still shown
+    EXPECT_EQ(E().tree.column, 1);
+    EXPECT_EQ(Plate(2, 0), Grey(100));
+    press(Key::Right);
+    EXPECT_EQ(E().tree.target, "t_moon:lbl");
+    press(Key::Return, kCharReturn);
+    EXPECT_EQ(E().modes.ChoiceMode, kChoiceNone);
+    EXPECT_EQ(E().interp.callStack.depth, 1);
+    game_.IdleRounds(5);
+    EXPECT_EQ(E().vars.V[31], 1);
+}
+
+TEST(TreeKeys, UpAndDownStayInsideTheColumnsRows) {
+    std::array<int, kTreeRows> rows;
+    rows.fill(-1);
+    EXPECT_EQ(TreeKeyRow(rows, -1, 1), -1);  // an empty column
+    rows[0] = 4;
+    rows[1] = 7;
+    rows[2] = 9;
+    const struct {
+        int current, step, row;
+    } cases[] = {{-1, 1, 0}, {-1, -1, 2}, {0, 1, 1}, {2, 1, 2}, {0, -1, 0}, {2, -1, 1}, {5, 1, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TreeKeyRow(rows, c.current, c.step), c.row) << c.current << " " << c.step;
+    }
+}
+
 TEST_F(Tree, ATreeWithNothingVisibleClosesOnTheNextClick) {
     StartTree("*gra Acg1\n*seltree 1\n!V030=1\n");
     RunUntilTree();

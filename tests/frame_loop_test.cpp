@@ -129,7 +129,7 @@ TEST(FrameLoop, ASpeakersPageEndsWhenTheirVoiceStops) {
     WaitingGame w;
     StartLongVoice(w);
     w.e->modes.WaitKind = kWaitSamePage;
-    w.e->frame.HiddenText = 2;
+    w.e->frame.HiddenText = kTextHiddenVoiceStarted;
     w.e->frame.VoiceWait = true;
     w.game.RunUntil(1000);
     EXPECT_EQ(w.e->modes.WaitKind, 2);

@@ -179,7 +179,7 @@ TEST(Input, AClickDuringAnEffectOnlyAsksItToStop) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
     e.modes.EffectRunning = true;
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     e.modes.WaitKind = kWaitNewPage;
     g.Click(100, 100);
     EXPECT_EQ(e.modes.AbortRequest, 1);

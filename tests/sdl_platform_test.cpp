@@ -426,6 +426,88 @@ TEST_F(SdlPlatformTest, DialogAnswersKeysAndKeepsGameInputOut) {
     }
 }
 
+// Return picks the menu item the keys reached, as Space does.
+TEST_F(SdlPlatformTest, ReturnPicksTheMenuItemTheKeysReached) {
+    Push(Motion(20, 12, 0));
+    Push(Button(true, SDL_BUTTON_LEFT, 20, 12));
+    Push(Button(false, SDL_BUTTON_LEFT, 20, 12));  // "終了" opens its menu
+    Push(KeyEvent(true, SDLK_DOWN));
+    Push(KeyEvent(false, SDLK_DOWN));
+    Push(KeyEvent(true, SDLK_RETURN));
+    Push(KeyEvent(false, SDLK_RETURN));
+    platform_->PumpMessages();
+    platform_->PumpMessages();
+    ASSERT_GE(sink_.lines.size(), 2u);
+    EXPECT_EQ(sink_.lines[0], "toolbar SpeedButton1");
+    EXPECT_EQ(sink_.lines[1], "toolbar N6");
+}
+
+// A track bar of a dialog: Tab gives it the focus without a typing caret, and the keys move it.
+class TrackDialog : public Dialog {
+  public:
+    TrackDialog() {
+        name = "TFormT";
+        caption = Sjis("音量");
+        width = 300;
+        height = 110;
+        defaultButton = "Button1";
+        DialogControl track = MakeControl("TrackBar1", DialogControlKind::TrackBar);
+        track.x = 8;
+        track.y = 8;
+        track.width = 200;
+        track.height = 24;
+        track.maximum = 100;
+        track.value = 50;
+        DialogControl ok = MakeControl("Button1", DialogControlKind::Button);
+        ok.caption = Sjis("ＯＫ");
+        ok.x = 200;
+        ok.y = 60;
+        ok.width = 67;
+        ok.height = 33;
+        controls = {track, ok};
+    }
+    void Changed(DialogControl& c) override { values.push_back(c.value); }
+    void Pressed(DialogControl&) override { open = false; }
+    void Cancel() override { open = false; }
+    std::vector<int> values;
+};
+
+TEST_F(SdlPlatformTest, ADialogsTrackBarMovesByArrowsPagesHomeAndEnd) {
+    for (SDL_Keycode key : {SDLK_TAB, SDLK_RIGHT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP,
+                            SDLK_LEFT, SDLK_DOWN, SDLK_PAGEDOWN}) {
+        Push(KeyEvent(true, key));
+        Push(KeyEvent(false, key));
+    }
+    Push(KeyEvent(true, SDLK_RETURN));
+    TrackDialog dialog;
+    platform_->RunDialog(dialog);
+    EXPECT_EQ(dialog.values, (std::vector<int>{51, 52, 0, 100, 80, 79, 80, 100}));
+    EXPECT_EQ(dialog.controls[0].value, 100);
+    EXPECT_TRUE(sink_.lines.empty());
+}
+
+TEST(TrackBarKeys, StepPageAndEndsStayInTheRange) {
+    DialogControl c = MakeControl("TrackBar1", DialogControlKind::TrackBar);
+    c.minimum = 2;
+    c.maximum = 12;
+    const struct {
+        int value;
+        TrackBarKey key;
+        int result;
+    } cases[] = {
+        {5, TrackBarKey::StepBack, 4}, {2, TrackBarKey::StepBack, 2}, {5, TrackBarKey::StepOn, 6},
+        {12, TrackBarKey::StepOn, 12}, {5, TrackBarKey::PageBack, 3}, {3, TrackBarKey::PageBack, 2},
+        {11, TrackBarKey::PageOn, 12}, {5, TrackBarKey::First, 2},    {5, TrackBarKey::Last, 12},
+    };
+    for (const auto& k : cases) {
+        c.value = k.value;
+        EXPECT_EQ(TrackBarKeyValue(c, k.key), k.result) << k.value;
+    }
+    c.maximum = 3;  // a range shorter than five pages still moves a step a page
+    c.value = 2;
+    EXPECT_EQ(TrackBarKeyValue(c, TrackBarKey::PageOn), 3);
+}
+
 TEST_F(SdlPlatformTest, FullScreenScalesTheGameAndMapsThePointerBack) {
     ASSERT_TRUE(platform_->SetDisplayMode(DisplayMode::FullScreen));
     int w = 0;

@@ -2,6 +2,8 @@
 // choices and the tool bar, the voice wait, music fed by the timer, and the close.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -82,7 +84,8 @@ TEST(SoundLinks, AClickCutsTheVoiceWhenTheSettingThePageAndTheDebounceSaySo) {
         e.modes.WaitKind = static_cast<WaitKindValue>(c.waitKind);
         e.frame.clickDebounce = c.debounce;
         e.modes.EffectRunning = c.effect;
-        e.modes.ModalBusy = c.effect;
+        std::optional<HeldFlag::Scope> busy;
+        if (c.effect) busy.emplace(e.modes.ModalBusy);
         PBMouseDown(e, c.button, 100, 100);
         EXPECT_EQ(VoicePlaying(e), !c.cut);
         EXPECT_EQ(g.game.Platform().Audio().HasBuffer(kVoiceChannel), !c.cut);
@@ -150,7 +153,7 @@ TEST(SoundLinks, AVoiceTagOnAHiddenLineHoldsTheScriptUntilTheVoiceEnds) {
         .Entry(ArchiveId::Wav1, "V_SHORT", Voice(700));
     TForm1& e = game.Start();
     game.RunUntil(40);
-    e.frame.HiddenText = 1;  // a listed speaker's line in drama mode
+    e.frame.HiddenText = kTextHidden;  // a listed speaker's line in drama mode
     RunWhile(
         game, [&] { return !VoicePlaying(e); }, 1000);
     ASSERT_TRUE(VoicePlaying(e));

@@ -106,7 +106,7 @@ TEST(Startup, CloseDuringAnEffectIsRefusedAndRemembered) {
     TForm1& e = game.Start();
     game.RunUntil(100);
     e.modes.EffectRunning = true;
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     EngineEventSink sink(e);
     EXPECT_FALSE(sink.CloseQuery());
     EXPECT_EQ(e.modes.AbortRequest, 2);

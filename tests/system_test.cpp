@@ -208,7 +208,7 @@ TEST_P(ToolbarEnabling, FollowsS000AndTheSaveLoadScreen) {
     EXPECT_TRUE(FindToolbarControl(shown, "SpeedButton1")->enabled);
     EXPECT_TRUE(shown.enabled);
 
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     shown = g.P().Toolbar();
     EXPECT_FALSE(shown.enabled);
@@ -240,7 +240,7 @@ TEST(ToolbarEnabling, OtherS000ValuesLeaveTheSaveButtonsAsTheyWere) {
 TEST(ToolbarEnabling, ADisabledButtonIgnoresItsCommand) {
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     ToolbarClick(e, "SpeedButton7");
     EXPECT_EQ(e.vars.S[26], 0);
@@ -294,7 +294,7 @@ TEST(PopupMenu, TheMenuButtonOpensTheMenuUnderItselfOnlyWhenTheGameIsFree) {
     ToolbarClick(e, "SpeedButton1");
     EXPECT_EQ(g.P().PopupMenus(), std::vector<Point>{kPopupMenuAt});
     EXPECT_EQ(kPopupMenuAt, (Point{4, 21}));
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     ToolbarClick(e, "SpeedButton1");
     EXPECT_EQ(g.P().PopupMenus().size(), 1u);
 }
@@ -422,7 +422,7 @@ TEST(Toolbar, TheTrackBarSetsTheAutoWaitFromTheInputScript) {
     ToolbarModel shown = g.P().Toolbar();
     EXPECT_EQ(FindToolbarControl(shown, "TrackBar1")->position, 10);
 
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     ToolbarTrackChange(e, "TrackBar1", 5);
     EXPECT_EQ(e.vars.S[27], 1);

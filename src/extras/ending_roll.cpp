@@ -229,13 +229,12 @@ void PlayEndingRoll(TForm1& e, std::string_view name) {
     e.modes.ScreenMode = kScreenEndingRoll;
     s = {true, false, false};
     // A tool bar click would open a screen over the roll while it goes on drawing.
-    const bool wasLocked = e.system.ToolbarLock;
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     EndingRoll(e).Run(items);
     s.running = false;
     e.modes.ScreenMode = kScreenPlay;
-    e.system.ToolbarLock = wasLocked;
+    lock.Release();
     RefreshToolbar(e);
 }
 

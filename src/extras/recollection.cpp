@@ -299,9 +299,9 @@ class SlotNameDialog : public Dialog {
 void RenameSlot(TForm1& e) {
     RecollectionState& r = R(e);
     SlotNameDialog dialog(SlotName(e, r.slot));
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     e.platform.RunDialog(dialog);
-    e.modes.ModalBusy = false;
+    busy.Release();
     e.saves.recollection.names[static_cast<size_t>(r.slot)] = dialog.Text();
     DrawPanel(e, e.surfaces.FrameSurface);
     ShowFrame(e);
@@ -356,9 +356,9 @@ void ButtonClick(TForm1& e, int b) {
 // The right button's menu over a scene cell: its items do what buttons 5 and 6 do.
 void SceneMenu(TForm1& e, int cell) {
     static const std::vector<std::string> kItems = {Sjis("登録"), Sjis("確認")};
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     const int picked = e.platform.ContextMenu(CellOrigin(cell), kItems);
-    e.modes.ModalBusy = false;
+    busy.Release();
     if (picked == 0) ButtonClick(e, 5);
     if (picked == 1) ButtonClick(e, 6);
 }
@@ -540,7 +540,7 @@ void ReturnToRecollection(TForm1& e) {
     ResumeScriptReturn(e, r.RecollectionReturn);
     e.modes.MessageWindowState = kWindowClosed;
     e.vars.S[sv::kFullScreenText] = 0;
-    e.text.WindowKind = 0;
+    e.text.WindowKind = kNoTextLayer;
     e.vars.S[sv::kDateShown] = 0;
     e.modes.ScreenMode = kScreenRecollection;
     ShowItem(e, "N1", false);

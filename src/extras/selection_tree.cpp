@@ -194,6 +194,56 @@ void SelectionTreeHover(TForm1& e, int x, int y) {
     e.platform.Refresh();
 }
 
+int TreeKeyRow(const std::array<int, kTreeRows>& rows, int current, int step) {
+    int count = 0;
+    while (count < kTreeRows && rows[static_cast<size_t>(count)] >= 0) ++count;
+    if (count == 0) return -1;
+    if (current < 0 || current >= count) return step > 0 ? 0 : count - 1;
+    return std::clamp(current + step, 0, count - 1);
+}
+
+void SelectionTreeKey(TForm1& e, Key key) {
+    SelectionTreeState& t = T(e);
+    if (!CurrentTree(t)) return;
+    const int p = t.column;
+    const auto& rows = t.rows[static_cast<size_t>(p)];
+    const auto at = std::find(rows.begin(), rows.end(), t.lastHovered);
+    const int current =
+        t.lastHovered >= 0 && at != rows.end() ? static_cast<int>(at - rows.begin()) : -1;
+    switch (key) {
+        case Key::Up:
+        case Key::Down: {
+            const int r = TreeKeyRow(rows, current, key == Key::Down ? 1 : -1);
+            if (r >= 0) HoverColumn(e, p, r);
+            break;
+        }
+        case Key::Right:
+            // Into the branches of the highlighted plate, as the pointer moving right goes.
+            if (t.childOpen && RowEntry(t, p + 1, 0) >= 0) {
+                t.column = p + 1;
+                t.lastHovered = -1;
+                t.childOpen = false;
+                HoverColumn(e, p + 1, 0);
+            }
+            break;
+        case Key::Left: {
+            // Back to the plate whose branches this column shows, still highlighted.
+            if (p == 0) break;
+            const int parent = t.columnFirst[static_cast<size_t>(p)] - 1;
+            const auto& parentRows = t.rows[static_cast<size_t>(p - 1)];
+            const auto found = std::find(parentRows.begin(), parentRows.end(), parent);
+            if (parent < 0 || found == parentRows.end()) break;
+            t.column = p - 1;
+            t.lastHovered = -1;
+            HoverColumn(e, p - 1, static_cast<int>(found - parentRows.begin()));
+            break;
+        }
+        default:
+            return;
+    }
+    e.platform.Refresh();
+}
+
 void SelectionTreeDecide(TForm1& e, MouseButton) {
     SelectionTreeState& t = T(e);
     if (!t.target.empty()) {

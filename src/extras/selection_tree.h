@@ -34,11 +34,19 @@ struct SelectionTreeState {
     std::unique_ptr<FontRasteriser> font;
 };
 
+// The row Up (step -1) or Down (step 1) moves to from `current` in a column whose first rows hold
+// entries (-1 marks the rest); from no row, Down starts at the top and Up at the bottom. -1 when
+// the column is empty.
+int TreeKeyRow(const std::array<int, kTreeRows>& rows, int current, int step);
+
 // Start-up: the plates and the trees.
 void LoadTreeFile(TForm1& e);
 
 // The selection tree: the branches reached so far, to jump back into.
 void SelectionTreeHover(TForm1& e, int x, int y);
+// Keys walk the tree as the pointer does: Up and Down through the current column, Right into the
+// branches of the highlighted plate, Left back to its parent; Return then picks as a click would.
+void SelectionTreeKey(TForm1& e, Key key);
 void SelectionTreeDecide(TForm1& e, MouseButton button);
 void CloseSelectionTree(TForm1& e);
 

@@ -398,7 +398,7 @@ void EndReplay(TForm1& e) {
     ResumeScriptReturn(e, v.ReplayReturn);
     e.modes.MessageWindowState = kWindowClosed;
     e.vars.S[sv::kFullScreenText] = 0;
-    e.text.WindowKind = 0;
+    e.text.WindowKind = kNoTextLayer;
     e.vars.S[sv::kDateShown] = 0;
     e.modes.ScreenMode = kScreenViewer;
     v.cgShown = false;

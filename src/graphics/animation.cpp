@@ -86,20 +86,19 @@ class AnimationRun {
         if (!Open(args.name)) return;
         if (doubled_ && !PrepareDoubled()) return;
         const bool clickStops = EvalExpression(args.stopExpression, e_.vars, e_.rng) != 0;
-        const bool wasLocked = e_.system.ToolbarLock;
-        e_.system.ToolbarLock = true;
+        HeldFlag::Scope lock(e_.system.ToolbarLock);
         RefreshToolbar(e_);
         StartSound();
         Modes& m = e_.modes;
-        m.ModalBusy = true;
+        HeldFlag::Scope busy(m.ModalBusy);
         m.EffectRunning = true;
         m.AbortRequest = kAbortNone;
         Loop(clickStops);
         Finish();
         StopSound();
-        m.ModalBusy = false;
+        busy.Release();
         m.EffectRunning = false;
-        e_.system.ToolbarLock = wasLocked;
+        lock.Release();
         RefreshToolbar(e_);
     }
 

@@ -242,7 +242,7 @@ CommandResult CommandIris(TForm1& e, const CommandCall&) {
 void SepiaFade(TForm1& e) {
     Surfaces& s = e.surfaces;
     Surface& screen = e.platform.PaintBox();
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     // The fade starts from what the screen shows now; PrevFrameSurface may still hold a frame
     // from before the last change.
     CopySurface(screen, s.PrevFrameSurface);
@@ -262,7 +262,6 @@ void SepiaFade(TForm1& e) {
     }
     CopySurface(s.FrameSurface, screen);
     e.platform.Refresh();
-    e.modes.ModalBusy = false;
 }
 
 bool SpecialPictureEffect(TForm1& e, std::string_view argument) {

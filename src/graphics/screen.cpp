@@ -171,7 +171,7 @@ void ComposeFrame(TForm1& e) {
 
 void UpdateScreen(TForm1& e, int transition) {
     Surfaces& s = e.surfaces;
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     if (S(e, sv::kCharacterClosesWindow) == 2) {
         CopySurface(s.SceneSurface, s.PrevFrameSurface);
         CopySurface(s.SceneSurface, e.platform.PaintBox());
@@ -427,8 +427,7 @@ CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
         e.platform.Refresh();
     }
     // Input during the wait only sets flags; the script resumes when the time is up.
-    const bool wasBusy = e.modes.ModalBusy;
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     constexpr uint32_t kSlice = 10;
     for (;;) {
         e.platform.PumpMessages();
@@ -436,7 +435,6 @@ CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
         if (elapsed >= static_cast<uint32_t>(wait) || e.platform.Closed()) break;
         e.platform.Sleep(std::min(kSlice, static_cast<uint32_t>(wait) - elapsed));
     }
-    e.modes.ModalBusy = wasBusy;
     return CommandResult::Continue;
 }
 
@@ -493,12 +491,12 @@ CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
     m.ScreenMode = kScreenPictureScroll;
     // The tool bar stays off while the picture scrolls: a save or a menu in the middle of it
     // would find a half-drawn frame.
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     CopySurface(s.FrameSurface, s.PrevFrameSurface);
     view(0, s.FrameSurface);
     RunTransition(e, transition);
-    m.ModalBusy = true;
+    HeldFlag::Scope busy(m.ModalBusy);
     m.EffectRunning = true;
     m.AbortRequest = kAbortNone;
     const uint32_t base = e.platform.TickCount();
@@ -516,10 +514,10 @@ CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
     view(plan.distance, s.FrameSurface);
     CopySurface(s.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
-    m.ModalBusy = false;
+    busy.Release();
     m.EffectRunning = false;
     m.ScreenMode = kScreenPlay;
-    e.system.ToolbarLock = false;
+    lock.Release();
     RefreshToolbar(e);
     return CommandResult::EndStep;
 }

@@ -43,8 +43,7 @@ std::vector<std::string_view> ScrollRollLines(ScriptBytes script) {
 }
 
 void ScrollRoll(TForm1& e) {
-    const bool wasLocked = e.system.ToolbarLock;
-    e.system.ToolbarLock = true;
+    HeldFlag::Scope lock(e.system.ToolbarLock);
     RefreshToolbar(e);
     e.scrollRoll.stop = false;
     e.modes.ScreenMode = kScreenScrollRoll;
@@ -86,7 +85,7 @@ void ScrollRoll(TForm1& e) {
     ShowWindow(e, picture, end);
     SelectMusic(e, 0);
     e.modes.ScreenMode = kScreenPlay;
-    e.system.ToolbarLock = wasLocked;
+    lock.Release();
     RefreshToolbar(e);
 }
 

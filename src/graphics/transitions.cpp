@@ -570,7 +570,7 @@ void Transition::Run(int n) {
 
 void RunTransition(TForm1& e, int n) {
     Modes& m = e.modes;
-    m.ModalBusy = true;
+    HeldFlag::Scope busy(m.ModalBusy);
     m.EffectRunning = true;
     m.AbortRequest = kAbortNone;
     e.vars.S[sv::kTransitionCut] = 0;
@@ -579,7 +579,6 @@ void RunTransition(TForm1& e, int n) {
     if (e.vars.S[sv::kFullScreenText] != 0)
         CopySurface(e.surfaces.FrameSurface, e.surfaces.PrevFrameSurface);
     RestoreTextFont(e);
-    m.ModalBusy = false;
     m.EffectRunning = false;
 }
 

@@ -26,6 +26,9 @@ enum class DialogControlKind {
     ColourBox,   // a filled rectangle of colour
 };
 
+// What the keys do to a track bar: a step or a page towards either end, or an end itself.
+enum class TrackBarKey { StepBack, StepOn, PageBack, PageOn, First, Last };
+
 struct DialogControl {
     std::string name;  // component name, such as "RadioGroup6"
     DialogControlKind kind = DialogControlKind::Label;
@@ -84,6 +87,28 @@ inline DialogControl MakeControl(std::string name, DialogControlKind kind) {
     c.name = std::move(name);
     c.kind = kind;
     return c;
+}
+
+// The value a key gives a track bar that has the focus, as desktop track bars take keys: Left and
+// Up step towards the minimum (the top of a vertical bar), Right and Down towards the maximum;
+// Page Up and Page Down go a fifth of the range the same ways; Home and End go to the ends.
+inline int TrackBarKeyValue(const DialogControl& c, TrackBarKey key) {
+    const int page = std::max(1, (c.maximum - c.minimum) / 5);
+    switch (key) {
+        case TrackBarKey::StepBack:
+            return c.Clamp(c.value - 1);
+        case TrackBarKey::StepOn:
+            return c.Clamp(c.value + 1);
+        case TrackBarKey::PageBack:
+            return c.Clamp(c.value - page);
+        case TrackBarKey::PageOn:
+            return c.Clamp(c.value + page);
+        case TrackBarKey::First:
+            return c.minimum;
+        case TrackBarKey::Last:
+            return c.maximum;
+    }
+    return c.value;
 }
 
 // The engine derives its dialogs from this: the backend sets a control's value or text and then

@@ -60,13 +60,14 @@ void PlayMovie(TForm1& e, std::string_view name) {
         std::fprintf(stderr, "tavrin: movie name refused: %s\n", Cp932ToUtf8(name).c_str());
         return;
     }
-    e.modes.ModalBusy = true;
     MoviePlayer& movies = e.platform.Movies();
-    if (!movies.Open(*file)) {
-        e.modes.ModalBusy = false;
-        return;
+    {
+        // Opening reads the file's headers; input meanwhile waits like during a movie.
+        HeldFlag::Scope busy(e.modes.ModalBusy);
+        if (!movies.Open(*file)) return;
     }
-    e.system.ToolbarLock = true;
+    e.modes.ModalBusy.Raise(HeldFlag::kMovie);
+    e.system.ToolbarLock.Raise(HeldFlag::kMovie);
     RefreshToolbar(e);
     movies.Play(e.settings.Vol2);
     e.platform.Refresh();
@@ -77,8 +78,8 @@ void EndMovie(TForm1& e) {
     if (!movies.PanelShown()) return;
     movies.Stop();
     movies.Close();
-    e.modes.ModalBusy = false;
-    e.system.ToolbarLock = false;
+    e.modes.ModalBusy.Lower(HeldFlag::kMovie);
+    e.system.ToolbarLock.Lower(HeldFlag::kMovie);
     RefreshToolbar(e);
     e.platform.Refresh();
 }

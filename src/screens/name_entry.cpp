@@ -102,11 +102,10 @@ void RunNameEntry(TForm1& e) {
 }
 
 CommandResult CommandSetname(TForm1& e, const CommandCall&) {
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     StopSkipAndAuto(e, false);
     RunNameEntry(e);
     e.vars.S[sv::kCustomSurname] = e.vars.StringSlot(0) != Sjis(kDefaultSurnameUtf8) ? 1 : 0;
-    e.modes.ModalBusy = false;
     return CommandResult::EndStep;
 }
 

@@ -509,7 +509,7 @@ void SaveLoadHover(TForm1& e, int x, int y) {
 }
 
 void SaveLoadClick(TForm1& e, int x, int y, bool right) {
-    if (e.modes.PendingAction != 0) return;
+    if (e.modes.PendingAction != kActionNone) return;
     if (right) {
         CloseSaveLoadScreen(e);
         BringBackGamePicture(e, true);

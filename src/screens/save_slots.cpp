@@ -293,7 +293,7 @@ void CaptureSlot(const TForm1& e, SlotFile& slot) {
 
 void SaveSlot(TForm1& e, int slot, bool silent) {
     if (!silent) e.vars.S[sv::kAutoLevel] = 0;
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     if (!silent && slot <= kLastPlayerSlot) SystemSoundPlay(e, "SSE05");
     auto file = std::make_unique<SlotFile>();
     CaptureSlot(e, *file);
@@ -309,7 +309,6 @@ void SaveSlot(TForm1& e, int slot, bool silent) {
         if (written) SyncSystemData(e);
         ShowNotice(e, Sjis(written ? "セーブしました" : "セーブできませんでした"), kSaveNoticeMs);
     }
-    e.modes.ModalBusy = false;
 }
 
 void LoadSlot(TForm1& e, int slot) {
@@ -342,7 +341,7 @@ void LoadSlot(TForm1& e, int slot) {
     // The loaded moment has no choice on screen; one in the saved state comes back by running
     // its command again.
     ClearChoice(e);
-    m.ModalBusy = true;
+    HeldFlag::Scope busy(m.ModalBusy);
     e.script.enabled = false;
     SyncSystemData(e);
 
@@ -396,7 +395,7 @@ void LoadSlot(TForm1& e, int slot) {
     e.interp.alreadyRead = e.vars.ReadMark(e.vars.S[sv::kReadMarkAfterLoad]);
     if (!e.interp.alreadyRead) m.SkipState = kSkipOff;
     if (!e.sound.LoopSoundName.empty()) PlayByName(e, e.sound.LoopSoundName);
-    m.ModalBusy = false;
+    busy.Release();
     RefreshToolbar(e);
 }
 

@@ -323,8 +323,9 @@ void SettleDisplay(TForm1& e) {
 }
 
 // The display state an "SMode" asks for: any value but 0 and 1 is the borderless window.
-int StateFor(int smode) {
-    return smode == 0 || smode == 1 ? smode : 2;
+DisplayStateValue StateFor(int smode) {
+    if (smode == 0) return kDisplayWindow;
+    return smode == 1 ? kDisplayFullScreen : kDisplayBorderless;
 }
 
 // The full-screen modes show the tool bar row only near the top-left corner.
@@ -360,8 +361,8 @@ void ApplySettings(TForm1& e) {
     s.GMode = std::clamp(store.ReadInteger(kSettingsSection, "GMode", 0), 0, 1);
     s.SMode = store.ReadInteger(kSettingsSection, "SMode", 0);
     if (e.display.FullScreenState == StateFor(s.SMode)) return;
-    e.modes.ModalBusy = true;
-    if (e.display.FullScreenState != 0) {
+    HeldFlag::Scope busy(e.modes.ModalBusy);
+    if (e.display.FullScreenState != kDisplayWindow) {
         SettleDisplay(e);
         LeaveFullScreen(e);
     }
@@ -369,32 +370,32 @@ void ApplySettings(TForm1& e) {
         EnterFullScreen(e);
         SettleDisplay(e);
     }
-    e.modes.ModalBusy = false;
+    busy.Release();
     StoreInt(e, "SMode", s.SMode);
 }
 
 void EnterFullScreen(TForm1& e) {
-    if (e.display.FullScreenState != 0 || e.settings.SMode == 0) return;
+    if (e.display.FullScreenState != kDisplayWindow || e.settings.SMode == 0) return;
     const bool borderless = e.settings.SMode != 1;
     if (e.platform.SetDisplayMode(borderless ? DisplayMode::Borderless : DisplayMode::FullScreen)) {
-        e.display.FullScreenState = borderless ? 2 : 1;
+        e.display.FullScreenState = borderless ? kDisplayBorderless : kDisplayFullScreen;
         ToolbarForDisplay(e, false);
         return;
     }
-    e.display.FullScreenState = 0;
+    e.display.FullScreenState = kDisplayWindow;
     e.platform.SetDisplayMode(DisplayMode::Window);
     ToolbarForDisplay(e, true);
 }
 
 void LeaveFullScreen(TForm1& e) {
-    if (e.display.FullScreenState == 0) return;
-    e.display.FullScreenState = 0;
+    if (e.display.FullScreenState == kDisplayWindow) return;
+    e.display.FullScreenState = kDisplayWindow;
     e.platform.SetDisplayMode(DisplayMode::Window);
     ToolbarForDisplay(e, true);
 }
 
 void ToggleFullScreen(TForm1& e) {
-    if (e.display.FullScreenState != 0) {
+    if (e.display.FullScreenState != kDisplayWindow) {
         LeaveFullScreen(e);
         e.settings.SMode = 0;
     } else {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "shell/modes.h"
+
 namespace tavrin {
 
 struct TForm1;
 
 // How the main window shows the game, and the settings dialog's mark.
 struct DisplayState {
-    // 0 a window, 1 full screen ("SMode" 1), 2 the borderless window at the screen's corner
-    // ("SMode" 2). Keeping the borderless window apart from the framed one lets the player leave
-    // it again: "SMode" 0 then differs from the state and ApplySettings frames the window.
-    int FullScreenState = 0;
+    // Keeping the borderless window apart from the framed one lets the player leave it again:
+    // "SMode" 0 then differs from the state and ApplySettings frames the window.
+    DisplayStateValue FullScreenState = kDisplayWindow;
     // A font or text-background change: the message window is rebuilt when the dialog closes.
     bool WindowRebuild = false;
 };

@@ -112,11 +112,10 @@ void SetVisible(TForm1& e, const char* name, bool on) {
 void OpenSettings(TForm1& e) {
     StopSkipAndAuto(e, true);
     SystemSoundPlay(e, "SSE07");
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     e.script.enabled = false;
     RunSettingsDialog(e);
     e.script.enabled = true;
-    e.modes.ModalBusy = false;
 }
 
 // The save, load and organise buttons open their screen with its sound.
@@ -157,7 +156,7 @@ void MenuItemClick(TForm1& e, std::string_view name) {
     const Modes& m = e.modes;
     // The menu opens only when "終了" took its click; a second box over an open one would lose
     // the picture saved under the first.
-    if (m.ModalBusy || m.EffectRunning || m.PendingAction != 0) return;
+    if (m.ModalBusy || m.EffectRunning || m.PendingAction != kActionNone) return;
     if (name == "N6") {
         AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
     } else if (name == "N7") {
@@ -207,13 +206,13 @@ bool ConfirmYesAt(int x, int y) {
     return y > answerTop - 1 && y < answerTop + 30 && x >= kYesX && x < kYesRight;
 }
 
-void AskConfirm(TForm1& e, std::string_view questionSjis, int action) {
+void AskConfirm(TForm1& e, std::string_view questionSjis, PendingActionValue action) {
     SystemState& s = e.system;
-    if (e.modes.PendingAction != 0) return;
+    if (e.modes.PendingAction != kActionNone) return;
     Surface& frame = e.surfaces.FrameSurface;
     s.confirmSaved = StripOf(frame, kConfirmTop, kConfirmHeight);
     s.confirmShown = s.confirmSaved;
-    s.ToolbarLock = true;
+    s.ToolbarLock.Raise(HeldFlag::kConfirmBox);
     RefreshToolbar(e);
     DarkenConfirmStrip(s.confirmShown);
     FontRasteriser& font = SystemFont(e, kConfirmFontPoints, false);
@@ -265,20 +264,20 @@ void ConfirmClick(TForm1& e, MouseButton button) {
     s.confirmSaved.Clear();
     s.confirmShown.Clear();
     s.confirmBase.Clear();
-    s.ToolbarLock = false;
+    s.ToolbarLock.Lower(HeldFlag::kConfirmBox);
     RefreshToolbar(e);
     e.platform.Refresh();
     if (button != MouseButton::Right && s.yesHighlighted) {
         switch (e.modes.PendingAction) {
             case kActionQuickLoad:
-                e.modes.PendingAction = 0;
+                e.modes.PendingAction = kActionNone;
                 LoadSlot(e, kQuickSlot);
                 break;
             case kActionReturnToTitle:
                 ReturnToTitle(e);
                 break;
             case kActionOverwriteSlot:
-                e.modes.PendingAction = 0;
+                e.modes.PendingAction = kActionNone;
                 SaveIntoHoveredSlot(e);
                 break;
             default:
@@ -286,12 +285,13 @@ void ConfirmClick(TForm1& e, MouseButton button) {
         }
     }
     s.yesHighlighted = false;
-    e.modes.PendingAction = 0;
+    e.modes.PendingAction = kActionNone;
 }
 
-void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
-    e.system.ToolbarLock = true;
-    RefreshToolbar(e);
+namespace {
+
+// The notice's banner fades in over the game screen, holds and fades out again.
+void FadeNotice(TForm1& e, std::string_view textSjis, int holdMs) {
     Surface& pb = e.platform.PaintBox();
     Surface banner = StripOf(pb, kNoticeTop, kNoticeHeight);
     const Surface backup = banner;
@@ -322,7 +322,16 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
     }
     DrawStrip(backup, pb, kNoticeTop);
     e.platform.Refresh();
-    e.system.ToolbarLock = false;
+}
+
+}  // namespace
+
+void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
+    {
+        HeldFlag::Scope lock(e.system.ToolbarLock);
+        RefreshToolbar(e);
+        FadeNotice(e, textSjis, holdMs);
+    }
     RefreshToolbar(e);
 }
 
@@ -375,7 +384,7 @@ void ToggleAutoMode(TForm1& e) {
 }
 
 void EndAutoNavigation(TForm1& e) {
-    e.vars.S[sv::kNavigation] = 1;
+    e.vars.S[sv::kNavigation] = kNavigationRecording;
     e.vars.S[sv::kNavigationCount] = e.vars.S[sv::kNavigationIndex];
     SetVisible(e, "SpeedButton6", false);
     RefreshToolbar(e);
@@ -392,7 +401,7 @@ void ReturnToTitle(TForm1& e) {
     // A replay left for the title has nothing to come back to.
     e.interp.ReplayFlag = false;
     e.recollection.playing = false;
-    m.PendingAction = 0;
+    m.PendingAction = kActionNone;
     if (m.ChoiceMode == kChoiceWindow) RemoveChoiceDisplay(e);
     ClearChoice(e);
     CloseMessageWindow(e);

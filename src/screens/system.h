@@ -5,16 +5,12 @@
 
 #include "graphics/surface.h"
 #include "platform/platform.h"
+#include "shell/modes.h"
 #include "text/font_rasteriser.h"
 
 namespace tavrin {
 
 struct TForm1;
-
-// What a confirmation box does on "はい" (PendingAction).
-inline constexpr int kActionQuickLoad = 1;
-inline constexpr int kActionReturnToTitle = 3;
-inline constexpr int kActionOverwriteSlot = 4;
 
 // The confirmation box strip and the notice banner on the game screen.
 inline constexpr int kConfirmTop = 150;
@@ -31,7 +27,7 @@ inline constexpr int kQuickSlot = 99;
 // State of the tool bar and of the system screens' services.
 struct SystemState {
     // Raised while a screen has taken over the game screen: every tool bar button is off.
-    bool ToolbarLock = false;
+    HeldFlag ToolbarLock;
     bool yesHighlighted = false;
     // The confirmation box: the strip as shown, the same before its two answers were written,
     // and the game picture it covers.
@@ -54,7 +50,7 @@ bool ConfirmYesAt(int x, int y);
 
 // Shows the yes/no box with the question (Shift-JIS) and returns at once; the answer comes
 // with the next button press on the game screen.
-void AskConfirm(TForm1& e, std::string_view questionSjis, int action);
+void AskConfirm(TForm1& e, std::string_view questionSjis, PendingActionValue action);
 // Pointer move and button press while a box is up.
 void ConfirmHover(TForm1& e, int x, int y);
 void ConfirmClick(TForm1& e, MouseButton button);

@@ -178,13 +178,12 @@ void Jump(TForm1& e, int target) {
 void Blink(TForm1& e, int option, int times) {
     ChoiceState& c = e.choice;
     const int top = c.boxTop + kOptionPitch * (option - 1);
-    e.modes.ModalBusy = true;
+    HeldFlag::Scope busy(e.modes.ModalBusy);
     for (int k = 0; k < times; ++k) {
         CopyBand(e, k % 2 == 0 ? e.surfaces.FrameSurface : c.highlight, top);
         e.platform.Refresh();
         WaitFor(e.platform, kBlinkMs);
     }
-    e.modes.ModalBusy = false;
 }
 
 void PlayDecideSound(TForm1& e) {
@@ -198,7 +197,7 @@ void PlayDecideSound(TForm1& e) {
 
 void RecordPick(TForm1& e, int h) {
     auto& S = e.vars.S;
-    if (S[sv::kNavigation] != 1) return;
+    if (S[sv::kNavigation] != kNavigationRecording) return;
     if (S[sv::kNavigationCount] >= 0 && S[sv::kNavigationCount] < kNavigationRecordSize) {
         e.choice.record[static_cast<size_t>(S[sv::kNavigationCount])] = static_cast<uint8_t>(h);
     }
@@ -272,14 +271,14 @@ void Decide(TForm1& e, bool replay) {
 // Auto-navigation replay picks the recorded option without input.
 void ReplayPick(TForm1& e) {
     auto& S = e.vars.S;
-    if (S[sv::kNavigation] != 2) return;
+    if (S[sv::kNavigation] != kNavigationReplaying) return;
     const int at = S[sv::kNavigationIndex];
     const int h =
         at >= 0 && at < kNavigationRecordSize ? e.choice.record[static_cast<size_t>(at)] : 0;
     S[sv::kNavigationIndex] =
         static_cast<int32_t>(static_cast<uint32_t>(S[sv::kNavigationIndex]) + 1u);
     if (S[sv::kNavigationIndex] >= S[sv::kNavigationCount]) {
-        S[sv::kNavigation] = 1;
+        S[sv::kNavigation] = kNavigationRecording;
         S[sv::kNavigationCount] = S[sv::kNavigationIndex];
         if (auto* b = FindToolbarControl(e.toolbar, "SpeedButton6")) b->visible = false;
         RefreshToolbar(e);
@@ -302,7 +301,7 @@ void SelectCommand(TForm1& e, bool sel2) {
 
     ChoiceState& c = e.choice;
     SystemSoundPlay(e, "SSE02");
-    m.ModalBusy = true;
+    HeldFlag::Scope busy(m.ModalBusy);
     const bool textMode = e.vars.S[sv::kFullScreenText] != 0;
     m.ChoiceMode = textMode ? kChoiceFullScreen : kChoiceWindow;
     OptionGroup group = ReadSelectOptions(
@@ -323,7 +322,7 @@ void SelectCommand(TForm1& e, bool sel2) {
     c.hover = -1;
     const Point p = e.input.lastPointer;
     ChoiceHover(e, p.x, p.y);
-    m.ModalBusy = false;
+    busy.Release();
     // A recorded pick is replayed in the message window's box only; on the full-screen text
     // layer the player picks.
     if (!textMode) ReplayPick(e);
@@ -381,10 +380,10 @@ void RecCommand(TForm1& e) {
     e.vars.V.fill(0);
     e.choice.navigationStart = e.script.lastLoadedName;
     auto& S = e.vars.S;
-    if (S[sv::kNavigation] == 2) {
+    if (S[sv::kNavigation] == kNavigationReplaying) {
         S[sv::kNavigationIndex] = 0;
     } else {
-        S[sv::kNavigation] = 1;
+        S[sv::kNavigation] = kNavigationRecording;
         S[sv::kNavigationCount] = 0;
         S[sv::kNavigationIndex] = 0;
     }
@@ -441,8 +440,20 @@ void ChoiceHover(TForm1& e, int x, int y) {
     c.hover = index;
 }
 
+int NextClickmapArea(const std::vector<ChoiceOption>& areas, int current, bool forward) {
+    const int n = static_cast<int>(areas.size());
+    if (n == 0) return 0;
+    // From no area, forward starts at the first and backward at the last.
+    int at = current >= 1 && current <= n ? current : (forward ? 0 : n + 1);
+    for (int i = 0; i < n; ++i) {
+        at = forward ? at % n + 1 : (at + n - 2) % n + 1;
+        if (areas[static_cast<size_t>(at - 1)].enabled) return at;
+    }
+    return 0;
+}
+
 void ClickmapHover(TForm1& e, int x, int y) {
-    ChoiceState& c = e.choice;
+    const ChoiceState& c = e.choice;
     int index = 0;
     for (size_t i = 0; i < c.options.size(); ++i) {
         if (c.options[i].enabled && c.options[i].rect.StrictlyContains(x, y)) {
@@ -450,6 +461,17 @@ void ClickmapHover(TForm1& e, int x, int y) {
             break;
         }
     }
+    ClickmapHighlight(e, index);
+}
+
+void ClickmapKey(TForm1& e, Key key) {
+    const bool forward = key == Key::Down || key == Key::Right;
+    if (!forward && key != Key::Up && key != Key::Left) return;
+    ClickmapHighlight(e, NextClickmapArea(e.choice.options, e.choice.hover, forward));
+}
+
+void ClickmapHighlight(TForm1& e, int index) {
+    ChoiceState& c = e.choice;
     if (index == c.hover) return;
     Surface& pb = e.platform.PaintBox();
     const Surface& frame = e.surfaces.FrameSurface;

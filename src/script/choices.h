@@ -44,6 +44,10 @@ struct ChoiceState {
 // The label strip: the picture under a label box shaded into a dark blue plate with soft ends.
 void ShadeLabelStrip(Surface& strip);
 
+// The area after (forward) or before `current` (1-based; 0 none) that can be picked, going round
+// the map's order; 0 when none can.
+int NextClickmapArea(const std::vector<ChoiceOption>& areas, int current, bool forward);
+
 // Engine operations.
 
 // The commands "select" (sel2 false), "sel2", "clickmap " and "rec". The interpreter has already
@@ -62,6 +66,11 @@ CommandResult CommandRec(TForm1& e, const CommandCall& call);
 // Pointer, keys and clicks while a choice is up.
 void ChoiceHover(TForm1& e, int x, int y);
 void ClickmapHover(TForm1& e, int x, int y);
+// Up and Left highlight the click map's previous area, Down and Right the next, in the map's
+// order and round again; Return then picks the highlighted area as a click would.
+void ClickmapKey(TForm1& e, Key key);
+// Shows area index (1-based; 0 none) as the one under the pointer.
+void ClickmapHighlight(TForm1& e, int index);
 void ChoiceDecide(TForm1& e, MouseButton button);
 void ChoiceKeyMove(TForm1& e, bool up);
 

@@ -10,6 +10,7 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
+#include "shell/input_route.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
 #include "text/text_engine.h"
@@ -48,9 +49,7 @@ bool PlayRound(TForm1& e, uint32_t t0) {
     if (m.QuitAtStart) e.platform.RequestClose();
     if (m.SkipState != kSkipOff) {
         // Skipping passes every page stop.
-        if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
-            m.WaitKind == kWaitNewPageNoMark)
-            NewPage(e);
+        if (PageWait(m.WaitKind)) NewPage(e);
         m.WaitKind = kWaitNone;
     }
     if (m.ChoiceMode != kChoiceNone || e.frame.WaitCountdown != 0 || m.WaitKind != kWaitNone ||
@@ -92,8 +91,7 @@ int32_t AutoCountdownTick(int32_t countdown, bool voicePlaying) {
 
 void Advance(TForm1& e) {
     Modes& m = e.modes;
-    if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
-        m.WaitKind == kWaitNewPageNoMark) {
+    if (PageWait(m.WaitKind)) {
         HideGlossaryPopup(e);
         if (m.MessageWindowState != kWindowClosed || e.vars.S[sv::kFullScreenText] != 0) NewPage(e);
     } else if (m.WaitKind == kWaitChoiceCleanup) {
@@ -105,16 +103,19 @@ void Advance(TForm1& e) {
 
 void ApplicationIdle(TForm1& e) {
     const uint32_t t0 = e.platform.TickCount();
-    Modes& m = e.modes;
     if (e.frame.clickDebounce > 0) --e.frame.clickDebounce;
-    if (m.SaveLoadScreen == kSaveLoadShown) {
-        SaveLoadFrame(e);
-    } else if (!m.BacklogOpen && m.PendingAction == 0) {
-        if (m.ScreenMode == kScreenPlay) {
+    switch (InputOwnerFor(e.modes, InputEventKind::IdleRound)) {
+        case InputOwner::SaveLoad:
+            SaveLoadFrame(e);
+            break;
+        case InputOwner::Play:
             if (PlayRound(e, t0)) return;
-        } else if (m.ScreenMode == kScreenViewer) {
-            ViewerFrame(e);
-        }
+            break;
+        case InputOwner::Screen:
+            if (e.modes.ScreenMode == kScreenViewer) ViewerFrame(e);
+            break;
+        default:
+            break;
     }
     PadRound(e, t0, kIdleRoundMs);
 }
@@ -130,13 +131,11 @@ void Timer1Timer(TForm1& e) {
         f.movieWatch = kMovieWatchTicks;
         EndMovieIfStopped(e);
     }
-    if (m.BacklogOpen || m.ModalBusy || m.ScreenMode != kScreenPlay ||
-        m.SaveLoadScreen != kSaveLoadClosed)
-        return;
-    if (m.ChoiceMode != kChoiceNone && m.PendingAction == 0) return;
+    if (InputOwnerFor(m, InputEventKind::TimerTick) != InputOwner::Play) return;
+    if (m.ChoiceMode != kChoiceNone && m.PendingAction == kActionNone) return;
     const bool voicePlaying = VoicePlaying(e);
     if (!voicePlaying) f.VoiceWait = false;
-    if (f.HiddenText == 2 && !voicePlaying) Advance(e);
+    if (f.HiddenText == kTextHiddenVoiceStarted && !voicePlaying) Advance(e);
     if (f.WaitCountdown != 0) {
         --f.WaitCountdown;
         return;

@@ -12,13 +12,16 @@
 #include "platform/input_keys.h"
 #include "screens/movie.h"
 #include "screens/save_load.h"
+#include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
 #include "shell/engine.h"
+#include "shell/input_route.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
+#include "text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -42,8 +45,8 @@ bool AutoOn(const TForm1& e) {
 }
 
 bool WindowShowsQuickButtons(TForm1& e) {
-    const int kind = e.text.WindowKind;
-    return kind == 1 || kind == 2;
+    const WindowKindValue kind = e.text.WindowKind;
+    return kind == kMessageWindowLayer || kind == kFullScreenTextLayer;
 }
 
 // The backlog opened from the keyboard or the wheel shows its quick button pressed meanwhile.
@@ -80,12 +83,10 @@ void PlayHover(TForm1& e, int x, int y) {
     }
 }
 
-// The screens other than play take the click. False when play should go on.
-bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
+// The screen ScreenMode names takes the click.
+void ScreenClick(TForm1& e, MouseButton button, int x, int y) {
     const bool right = button == MouseButton::Right;
     switch (e.modes.ScreenMode) {
-        case kScreenPlay:
-            return false;
         case kScreenWindowHidden:
             RestoreHiddenWindow(e);
             break;
@@ -108,7 +109,14 @@ bool ScreenClick(TForm1& e, MouseButton button, int x, int y) {
         default:
             break;  // the ending roll and the other screens take no clicks
     }
-    return true;
+}
+
+void ScreenHover(TForm1& e, int x, int y) {
+    if (e.modes.ScreenMode == kScreenViewer) {
+        ViewerHover(e, x, y);
+    } else if (e.modes.ScreenMode == kScreenRecollection) {
+        RecollectionHover(e, x, y);
+    }
 }
 
 // The quick-button window while skipping or auto mode runs. True when it took the
@@ -129,10 +137,23 @@ bool AutoAndSkipClick(TForm1& e, int x, int y) {
     return false;
 }
 
+// F5 and F9 do what the strip's quick save and quick load buttons do, whenever the tool bar's save
+// or load button could be pressed; a scene replay keeps no saves, as its strip shows.
+void QuickSlotKey(TForm1& e, bool save) {
+    const ToolbarControl* button =
+        FindToolbarControl(e.toolbar, save ? "SpeedButton3" : "SpeedButton4");
+    if (button == nullptr || !button->visible || !button->enabled || !e.toolbar.enabled) return;
+    if (e.modes.ModalBusy || e.interp.ReplayFlag) return;
+    if (save) {
+        QuickSave(e);
+    } else {
+        AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
+    }
+}
+
 void EndPageWait(TForm1& e) {
     Modes& m = e.modes;
-    if (m.WaitKind == kWaitNewPage || m.WaitKind == kWaitNewPageKeepVoice ||
-        m.WaitKind == kWaitNewPageNoMark) {
+    if (PageWait(m.WaitKind)) {
         NewPage(e);
     } else if (m.WaitKind == kWaitChoiceCleanup) {
         FinishChoiceCleanup(e);
@@ -144,32 +165,28 @@ void EndPageWait(TForm1& e) {
 }  // namespace
 
 void PBMouseMove(TForm1& e, int x, int y) {
-    const Modes& m = e.modes;
     e.input.lastPointer = {x, y};
     if (e.input.fullScreen) ShowToolbarNearCorner(e, x, y);
-    if (m.ModalBusy || m.EffectRunning) return;
-    if (m.PendingAction != 0) {
-        ConfirmHover(e, x, y);
-        return;
+    switch (InputOwnerFor(e.modes, InputEventKind::PointerMove)) {
+        case InputOwner::ConfirmBox:
+            ConfirmHover(e, x, y);
+            break;
+        case InputOwner::Backlog:
+            BacklogHover(e, x, y);
+            break;
+        case InputOwner::SaveLoad:
+            SaveLoadHover(e, x, y);
+            break;
+        case InputOwner::Screen:
+            ScreenHover(e, x, y);
+            break;
+        case InputOwner::Play:
+            PlayHover(e, x, y);
+            break;
+        case InputOwner::Nobody:
+        case InputOwner::RunningEffect:
+            break;
     }
-    if (m.BacklogOpen) {
-        BacklogHover(e, x, y);
-        return;
-    }
-    if (m.SaveLoadScreen != kSaveLoadClosed) {
-        SaveLoadHover(e, x, y);
-        return;
-    }
-    if (m.ScreenMode == kScreenViewer) {
-        ViewerHover(e, x, y);
-        return;
-    }
-    if (m.ScreenMode == kScreenRecollection) {
-        RecollectionHover(e, x, y);
-        return;
-    }
-    if (m.ScreenMode != kScreenPlay) return;
-    PlayHover(e, x, y);
 }
 
 void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
@@ -179,34 +196,42 @@ void PBMouseDown(TForm1& e, MouseButton button, int x, int y) {
         EndMovie(e);
         return;
     }
-    if (m.EffectRunning) {
-        ClickCutsVoice(e);
-        m.AbortRequest = kAbortClick;
-        return;
+    const InputOwner owner = InputOwnerFor(m, InputEventKind::ButtonPress);
+    switch (owner) {
+        case InputOwner::RunningEffect:
+            ClickCutsVoice(e);
+            m.AbortRequest = kAbortClick;
+            return;
+        case InputOwner::ConfirmBox:
+            ConfirmClick(e, button);
+            return;
+        case InputOwner::Nobody:
+            return;
+        default:
+            break;
     }
-    if (m.PendingAction != 0) {
-        ConfirmClick(e, button);
-        return;
-    }
-    if (m.ModalBusy) return;
     // A '~' page keeps its voice through the click that turns it.
     if (m.WaitKind != kWaitNewPageKeepVoice && button == MouseButton::Left &&
         e.frame.clickDebounce < kVoiceCutDebounce) {
         ClickCutsVoice(e);
     }
-    if (m.BacklogOpen) {
-        if (button == MouseButton::Right) {
-            CloseBacklog(e);
-        } else {
-            BacklogClick(e, button, x, y);
-        }
-        return;
+    switch (owner) {
+        case InputOwner::Backlog:
+            if (button == MouseButton::Right) {
+                CloseBacklog(e);
+            } else {
+                BacklogClick(e, button, x, y);
+            }
+            return;
+        case InputOwner::SaveLoad:
+            SaveLoadClick(e, x, y, button == MouseButton::Right);
+            return;
+        case InputOwner::Screen:
+            ScreenClick(e, button, x, y);
+            return;
+        default:
+            break;
     }
-    if (m.SaveLoadScreen == kSaveLoadShown) {
-        SaveLoadClick(e, x, y, button == MouseButton::Right);
-        return;
-    }
-    if (ScreenClick(e, button, x, y)) return;
 
     if (e.settings.Delay == 0 && m.WaitKind == kWaitNone && m.ChoiceMode == kChoiceNone)
         e.text.FinishPage = true;
@@ -275,18 +300,19 @@ void PBMouseUp(TForm1& e, MouseButton /*button*/, int x, int y) {
 
 void FormMouseWheel(TForm1& e, int delta) {
     const Modes& m = e.modes;
-    if (m.BacklogOpen) {
-        BacklogScroll(e, delta);
-        return;
+    switch (InputOwnerFor(m, InputEventKind::Wheel)) {
+        case InputOwner::Backlog:
+            BacklogScroll(e, delta);
+            return;
+        case InputOwner::Play:
+            break;
+        default:
+            return;
     }
-    if (m.ScreenMode != kScreenPlay || m.SaveLoadScreen != kSaveLoadClosed || m.EffectRunning ||
-        m.WaitKind == kWaitNone) {
-        return;
-    }
+    if (m.WaitKind == kWaitNone) return;
     if (delta > 0) {
         OpenBacklogFromKeys(e);
-    } else if (delta < 0 && e.settings.WheelAdvance != 0 && m.ChoiceMode == kChoiceNone &&
-               m.PendingAction == 0 && !m.ModalBusy) {
+    } else if (delta < 0 && e.settings.WheelAdvance != 0 && m.ChoiceMode == kChoiceNone) {
         // Turned towards the player at a click wait, the wheel reads on like a click there.
         const Point p = e.input.lastPointer;
         PBMouseDown(e, MouseButton::Left, p.x, p.y);
@@ -298,20 +324,21 @@ void FormKeyPress(TForm1& e, char c) {
     Modes& m = e.modes;
     if (std::exchange(e.input.movieKeyPress, char{0}) == c && c != 0) return;
     if (ToolbarKeyPress(e, c)) return;
-    if (m.PendingAction != 0) {
-        if (!m.EffectRunning) ConfirmKeyPress(e, c);
-        return;
+    const InputOwner owner = InputOwnerFor(m, InputEventKind::Key);
+    switch (owner) {
+        case InputOwner::Nobody:
+            return;
+        case InputOwner::ConfirmBox:
+            ConfirmKeyPress(e, c);
+            return;
+        case InputOwner::Backlog:
+            if (c == kCharBackSpace || c == kCharEscape) CloseBacklog(e);
+            return;
+        default:
+            break;
     }
     if (c == kCharBackSpace) {
-        if (m.BacklogOpen) {
-            CloseBacklog(e);
-        } else if (m.ScreenMode == kScreenPlay) {
-            OpenBacklogFromKeys(e);
-        }
-        return;
-    }
-    if (m.BacklogOpen) {
-        if (c == kCharEscape) CloseBacklog(e);
+        if (owner == InputOwner::Play) OpenBacklogFromKeys(e);
         return;
     }
     const Point p = e.input.lastPointer;
@@ -353,36 +380,58 @@ void FormKeyDown(TForm1& e, Key key) {
         return;
     }
     if (ToolbarKeyDown(e, key)) return;
-    if (m.PendingAction != 0) {
-        if (!m.EffectRunning) ConfirmKeyDown(e, key);
-        return;
+    const bool control = (e.input.lastShift & kControlKey) != 0;
+    switch (InputOwnerFor(m, InputEventKind::Key)) {
+        case InputOwner::ConfirmBox:
+            ConfirmKeyDown(e, key);
+            return;
+        case InputOwner::Backlog:
+            if (key == Key::C && control) {
+                CopyBacklogText(e);
+            } else if (key != Key::F2) {
+                BacklogKey(e, key);
+            }
+            return;
+        case InputOwner::SaveLoad:
+            if (key == Key::Up || key == Key::Down) SaveLoadKeyMove(e, key == Key::Up);
+            return;
+        case InputOwner::Screen:
+            if (m.ScreenMode == kScreenPageHistory) {
+                if (key == Key::Left) PageHistoryOlder(e);
+                if (key == Key::Right) PageHistoryNewer(e);
+            }
+            return;
+        case InputOwner::Play:
+            break;
+        case InputOwner::Nobody:
+        case InputOwner::RunningEffect:
+            return;
     }
     if (key == Key::F2) return;
-    if (m.BacklogOpen) {
-        BacklogKey(e, key);
-        return;
-    }
-    if (m.SaveLoadScreen == kSaveLoadShown) {
-        if (key == Key::Up || key == Key::Down) SaveLoadKeyMove(e, key == Key::Up);
-        return;
-    }
-    if (key == Key::C && (e.input.lastShift & kControlKey) != 0) {
+    if (key == Key::C && control) {
         if (controlJustToggledAuto) ToggleAutoMode(e);
-        if (m.ScreenMode == kScreenPlay) CopyPageText(e);
+        CopyPageText(e);
         return;
     }
-    if (m.ChoiceMode == kChoiceWindow) {
-        if (key == Key::Up || key == Key::Down) ChoiceKeyMove(e, key == Key::Up);
+    if (key == Key::F5 || key == Key::F9) {
+        QuickSlotKey(e, key == Key::F5);
         return;
     }
-    if (m.ScreenMode == kScreenPageHistory) {
-        if (key == Key::Left) PageHistoryOlder(e);
-        if (key == Key::Right) PageHistoryNewer(e);
-        return;
+    switch (m.ChoiceMode) {
+        case kChoiceNone:
+            break;
+        case kChoiceWindow:
+            if (key == Key::Up || key == Key::Down) ChoiceKeyMove(e, key == Key::Up);
+            return;
+        case kChoiceClickmap:
+            ClickmapKey(e, key);
+            return;
+        case kChoiceTree:
+            SelectionTreeKey(e, key);
+            return;
+        case kChoiceFullScreen:
+            return;
     }
-    if (m.ScreenMode != kScreenPlay || m.SaveLoadScreen != kSaveLoadClosed ||
-        m.ChoiceMode > kChoiceWindow)
-        return;
     switch (key) {
         case Key::Shift:
             if (m.ModalBusy) break;
@@ -397,7 +446,7 @@ void FormKeyDown(TForm1& e, Key key) {
             e.input.controlToggledAuto = true;
             break;
         case Key::Left:
-            if (m.ChoiceMode == kChoiceNone) OpenPageHistory(e);
+            OpenPageHistory(e);
             break;
         default:
             break;

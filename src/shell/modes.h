@@ -54,6 +54,76 @@ enum SaveLoadScreenValue : int {
     kSaveLoadShown = 2,
 };
 
+// Drama mode's hidden page (HiddenText): the line of a speaker the mode hides is typed out of
+// sight; once the speaker's voice has started, the page ends by itself as the voice stops.
+enum HiddenTextValue : int {
+    kTextShown = 0,
+    kTextHidden = 1,
+    kTextHiddenVoiceStarted = 2,
+};
+
+// What a confirmation box does on "はい" (PendingAction).
+enum PendingActionValue : int {
+    kActionNone = 0,
+    kActionQuickLoad = 1,
+    kActionReturnToTitle = 3,
+    kActionOverwriteSlot = 4,
+};
+
+// Which text layer the page is typed on (WindowKind).
+enum WindowKindValue : int {
+    kNoTextLayer = 0,
+    kMessageWindowLayer = 1,
+    kFullScreenTextLayer = 2,
+};
+
+// How the main window shows the game (FullScreenState); the values follow the "SMode" setting.
+enum DisplayStateValue : int {
+    kDisplayWindow = 0,
+    kDisplayFullScreen = 1,  // the whole monitor
+    kDisplayBorderless = 2,  // a frameless window at the screen's corner
+};
+
+// A mode flag raised while anyone holds it. Only holds raise it and each hold lowers only its own
+// share, so a callee that holds the flag too can never clear it under its caller. A block holds it
+// with a Scope; a screen that stays up across events (a box, the backlog, a movie) holds it in its
+// own name from the moment it shows until it goes.
+class HeldFlag {
+  public:
+    enum Holder : unsigned {
+        kConfirmBox = 1u << 0,
+        kBacklog = 1u << 1,
+        kHiddenWindow = 1u << 2,
+        kMovie = 1u << 3,
+    };
+
+    class Scope {
+      public:
+        explicit Scope(HeldFlag& flag) : flag_(flag) { ++flag_.scopes_; }
+        ~Scope() { Release(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        // Gives this scope's share back before the block ends.
+        void Release() {
+            if (held_) --flag_.scopes_;
+            held_ = false;
+        }
+
+      private:
+        HeldFlag& flag_;
+        bool held_ = true;
+    };
+
+    void Raise(Holder h) { holders_ |= h; }
+    void Lower(Holder h) { holders_ &= ~static_cast<unsigned>(h); }
+    bool HeldBy(Holder h) const { return (holders_ & h) != 0; }
+    operator bool() const { return scopes_ > 0 || holders_ != 0; }
+
+  private:
+    int scopes_ = 0;
+    unsigned holders_ = 0;
+};
+
 // AbortRequest: what cut a blocking effect short.
 enum AbortRequestValue : int {
     kAbortNone = 0,
@@ -73,9 +143,9 @@ struct Modes {
     ChoiceModeValue ChoiceMode = kChoiceNone;
     WaitKindValue WaitKind = kWaitNone;
     bool BacklogOpen = false;
-    int PendingAction = 0;  // the confirmation's action (kAction... of the system screens)
+    PendingActionValue PendingAction = kActionNone;
     SaveLoadScreenValue SaveLoadScreen = kSaveLoadClosed;
-    bool ModalBusy = false;
+    HeldFlag ModalBusy;
     bool EffectRunning = false;
     AbortRequestValue AbortRequest = kAbortNone;
     SkipStateValue SkipState = kSkipOff;

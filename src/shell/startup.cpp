@@ -106,7 +106,7 @@ void InitEngine(TForm1& e) {
     e.toolbar = DefaultToolbar();
     RefreshToolbar(e);
     m.MessageWindowState = kWindowClosed;
-    m.PendingAction = 0;
+    m.PendingAction = kActionNone;
     m.BacklogOpen = false;
     m.EffectRunning = false;
     m.AbortRequest = kAbortNone;
@@ -115,7 +115,7 @@ void InitEngine(TForm1& e) {
 
 void RememberWindowPlace(TForm1& e) {
     // Full screen says nothing about the window the player will want next time.
-    if (e.display.FullScreenState != 0 || e.modes.QuitAtStart) return;
+    if (e.display.FullScreenState != kDisplayWindow || e.modes.QuitAtStart) return;
     const Point at = e.platform.WindowPosition();
     const Extent size = e.platform.WindowSize();
     SettingsStore& store = e.settingsFile.Open();

@@ -342,7 +342,7 @@ CommandResult CommandVoice(TForm1& e, const CommandCall& call) {
     e.text.log.Append("@");
     e.text.log.Append(name);
     NewBacklogLine(e.text.log);
-    if (e.frame.HiddenText != 0) e.frame.HiddenText = 2;
+    if (e.frame.HiddenText != kTextShown) e.frame.HiddenText = kTextHiddenVoiceStarted;
     return CommandResult::Continue;
 }
 

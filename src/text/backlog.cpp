@@ -116,9 +116,9 @@ void ScrollTo(TForm1& e, int position) {
     DrawList(e);
 }
 
-// The row under the pointer in the rows' click column, or -1.
-int RowAt(int x, int y) {
-    if (!Inside(x, kRowX, kVoiceClickRight) || !Inside(y, kRowTop, kVoiceClickBottom)) return -1;
+// The row under the pointer between the rows' left edge and `right`, or -1.
+int RowAt(int x, int y, int right) {
+    if (!Inside(x, kRowX, right) || !Inside(y, kRowTop, kVoiceClickBottom)) return -1;
     return std::min((y - kRowTop) / kRowPitch, kBacklogRows - 1);
 }
 
@@ -160,7 +160,7 @@ void OpenBacklog(TForm1& e) {
     b.scroll = 0;
     DrawList(e);
     e.modes.BacklogOpen = true;
-    e.system.ToolbarLock = true;
+    e.system.ToolbarLock.Raise(HeldFlag::kBacklog);
     RefreshToolbar(e);
     b.drag = kDragNone;
 }
@@ -170,13 +170,15 @@ void CloseBacklog(TForm1& e) {
     BacklogList& b = e.text.backlogList;
     CopySurface(e.surfaces.WorkSurface, e.surfaces.FrameSurface);
     e.platform.PaintBox() = b.screen;
-    e.platform.Refresh();
     b = BacklogList{};
     e.modes.BacklogOpen = false;
-    e.system.ToolbarLock = false;
+    e.system.ToolbarLock.Lower(HeldFlag::kBacklog);
     RefreshToolbar(e);
+    // The screen kept from the opening shows the backlog button pressed; the window is shown the
+    // strip released, not only the engine's screen.
     e.vars.S[sv::kQuickBacklog] = 0;
     RedrawQuickButtons(e);
+    e.platform.Refresh();
 }
 
 void BacklogHover(TForm1& e, int /*x*/, int y) {
@@ -193,8 +195,9 @@ void BacklogClick(TForm1& e, MouseButton button, int x, int y) {
         CloseBacklog(e);
         return;
     }
-    const int row = RowAt(x, y);
     if (button == MouseButton::Middle) {
+        // A text row is copied wherever along its width it is clicked.
+        const int row = RowAt(x, y, kBarX - 1);
         if (row >= 0 && !b.rowTexts[static_cast<size_t>(row)].empty()) {
             e.platform.SetClipboardText(Cp932ToUtf8(b.rowTexts[static_cast<size_t>(row)]));
         }
@@ -213,9 +216,21 @@ void BacklogClick(TForm1& e, MouseButton button, int x, int y) {
         }
         return;
     }
+    const int row = RowAt(x, y, kVoiceClickRight);
     if (row >= 0 && !b.rowVoices[static_cast<size_t>(row)].empty()) {
         SystemSoundPlay(e, b.rowVoices[static_cast<size_t>(row)]);
     }
+}
+
+void CopyBacklogText(TForm1& e) {
+    if (!e.modes.BacklogOpen) return;
+    std::string text;
+    for (const std::string& row : e.text.backlogList.rowTexts) {
+        if (row.empty()) continue;
+        if (!text.empty()) text += '\n';
+        text += row;
+    }
+    if (!text.empty()) e.platform.SetClipboardText(Cp932ToUtf8(text));
 }
 
 void BacklogScroll(TForm1& e, int delta) {

@@ -61,6 +61,8 @@ void BacklogClick(TForm1& e, MouseButton button, int x, int y);
 void BacklogScroll(TForm1& e, int delta);
 // Up, Down, PageUp, PageDown, Home and End move the list.
 void BacklogKey(TForm1& e, Key key);
+// Ctrl+C: the text rows the list shows, top to bottom, one line each (voice rows have no text).
+void CopyBacklogText(TForm1& e);
 
 // The page history: earlier pages shown as they were.
 void OpenPageHistory(TForm1& e);

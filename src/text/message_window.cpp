@@ -24,11 +24,11 @@ void ModeCommand(TextContext& c, int32_t n) {
     if (c.S(sv::kFullScreenText) == 0) {
         BuildWindowSurface(c);
         c.S(sv::kFullScreenText) = 1;
-        c.t.WindowKind = 2;
+        c.t.WindowKind = kFullScreenTextLayer;
     } else {
         c.S(sv::kFullScreenScroll) = 0;
         c.S(sv::kFullScreenText) = 0;
-        c.t.WindowKind = 1;
+        c.t.WindowKind = kMessageWindowLayer;
     }
     c.services.RecomposeAndShow(kModeTransition);
 }
@@ -71,7 +71,7 @@ void ComposeWindow(TextContext& c) {
         DrawQuickButtons(c, 0);
     }
     if (c.modes.ScreenMode == kScreenPlay && c.vars.V[kDateV] != 0 && !c.FullScreen() &&
-        c.timing.HiddenText == 0) {
+        c.timing.HiddenText == kTextShown) {
         ShowDate(c);
     }
 }
@@ -94,10 +94,10 @@ void CloseWindow(TextContext& c) {
     page.colourIndex = 0;
     page.column = 0;
     page.row = 0;
-    c.t.WindowKind = 0;
+    c.t.WindowKind = kNoTextLayer;
     if (c.modes.MessageWindowState == kWindowClosed) return;
     if (!c.Skipping()) {
-        c.modes.ModalBusy = true;
+        HeldFlag::Scope busy(c.modes.ModalBusy);
         c.modes.EffectRunning = true;
         c.modes.AbortRequest = kAbortNone;
         int level = 0;
@@ -116,7 +116,6 @@ void CloseWindow(TextContext& c) {
             level += kFadeLevelPerStep * static_cast<int>(std::min<uint32_t>(
                                              periods, kFadeEndLevel / kFadeLevelPerStep));
         }
-        c.modes.ModalBusy = false;
         c.modes.EffectRunning = false;
     }
     PutPicture(c.scene, c.paintBox, 0, 0);
@@ -137,7 +136,7 @@ void ComposeClickMark(TextContext& c) {
 }
 
 ScreenRect DrawClickWaitFrame(TextContext& c, int frame) {
-    if (c.timing.HiddenText != 0 || !c.t.window.framesComposed) return {};
+    if (c.timing.HiddenText != kTextShown || !c.t.window.framesComposed) return {};
     const bool full = c.FullScreen();
     const int x = full ? kFullScreenClickMarkX : kClickMarkX;
     const int y = full ? kFullScreenClickMarkY : kClickMarkY;

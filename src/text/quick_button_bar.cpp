@@ -19,7 +19,7 @@ void DrawQuickButtons(TextContext& c, int target) {
     QuickButtons& q = c.t.quick;
     ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, c.S(sv::kAutoLevel), q.strip);
     if (target == 0 || target == 1) PutPicture(q.strip, c.frame, kQuickStripX, kQuickStripY);
-    if (target == 1 && c.timing.HiddenText == 0) {
+    if (target == 1 && c.timing.HiddenText == kTextShown) {
         PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
     }
     if (target == 1 || target == 2) {

@@ -247,7 +247,7 @@ void SpecialCompletion(TForm1& e, std::string_view) {
 
 void HideWindow(TForm1& e) {
     EngineText t(e);
-    e.system.ToolbarLock = true;
+    e.system.ToolbarLock.Raise(HeldFlag::kHiddenWindow);
     RefreshToolbar(e);
     HideWindow(t.c);
     e.platform.Refresh();
@@ -256,7 +256,7 @@ void HideWindow(TForm1& e) {
 void RestoreHiddenWindow(TForm1& e) {
     EngineText t(e);
     RestoreHiddenWindow(t.c);
-    e.system.ToolbarLock = false;
+    e.system.ToolbarLock.Lower(HeldFlag::kHiddenWindow);
     RefreshToolbar(e);
     e.platform.Refresh();
 }

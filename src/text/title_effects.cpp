@@ -59,12 +59,12 @@ void SubtitleCommand(EffectContext& c, std::string_view argument) {
     const std::string_view first = argument.substr(0, comma);
     const std::string_view second =
         comma == std::string_view::npos ? std::string_view() : argument.substr(comma + 1);
-    c.modes.ModalBusy = true;
+    HeldFlag::Scope busy(c.modes.ModalBusy);
     c.services.WaitUntil(c.services.Now() + kSubtitleLeadMs);
     FadeInText(c, first, 640, 120);
     FadeInText(c, second, 800, 260);
     c.services.WaitUntil(c.services.Now() + kSubtitleHoldMs);
-    c.modes.ModalBusy = false;
+    busy.Release();
     c.modes.MessageWindowState = kWindowClosed;
 }
 

@@ -138,7 +138,7 @@ size_t TypeRuby(TextContext& c, std::string_view line, size_t pos) {
         c.t.glyphs.settings.smoothed ? TextQuality::Smoothed : TextQuality::Aliased;
     const TextColour white{255, 255, 255};
     font.DrawText(c.frame, clampInt(x), clampInt(y), ruby, white, q);
-    if (c.timing.HiddenText == 0)
+    if (c.timing.HiddenText == kTextShown)
         font.DrawText(c.paintBox, clampInt(x), clampInt(y), ruby, white, q);
     font.SetFont(c.t.glyphs.MessageFont);
     return close == std::string_view::npos ? line.size() : close + 1;
@@ -186,8 +186,8 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 c.services.PlayVoice(name);
                 c.t.lastVoice = name;
                 AddPageVoice(c.t.PageVoiceList, name);
-                if (c.timing.HiddenText != 0) {
-                    c.timing.HiddenText = 2;
+                if (c.timing.HiddenText != kTextShown) {
+                    c.timing.HiddenText = kTextHiddenVoiceStarted;
                     c.timing.VoiceWait = true;
                 }
                 break;
@@ -249,14 +249,15 @@ TypingOutcome EmptyLine(TextContext& c, bool& needNextLine) {
 // ">name": the speaker's name is typed next on the page's first row; a hidden speaker's voice
 // plays with the window out of sight.
 void StartSpeakerLine(TextContext& c, std::string_view line) {
-    c.timing.HiddenText = IsHiddenSpeaker(c.glossary, c.S(sv::kDramaMode), line.substr(1)) ? 1 : 0;
-    if (c.timing.HiddenText == 1 && !c.FullScreen()) {
+    c.timing.HiddenText =
+        IsHiddenSpeaker(c.glossary, c.S(sv::kDramaMode), line.substr(1)) ? kTextHidden : kTextShown;
+    if (c.timing.HiddenText == kTextHidden && !c.FullScreen()) {
         ComposeWindow(c);
         PutPicture(c.scene, c.paintBox, 0, 0);
         c.modes.MessageWindowState = kWindowOpen;
     }
     if (c.modes.MessageWindowState == kWindowClosed && !c.FullScreen() &&
-        c.timing.HiddenText == 0) {
+        c.timing.HiddenText == kTextShown) {
         NewPage(c);
     }
     c.t.speakerLine = true;
@@ -440,7 +441,7 @@ bool PausesAfterChar(TextContext& c) {
 
 void DrawCharToScreen(TextContext& c, int x, int y) {
     DrawChar(c.t.glyphs, c.frame, x, y);
-    if (c.timing.HiddenText == 0)
+    if (c.timing.HiddenText == kTextShown)
         CopyRect(c.frame, x, y, kCellColumns, kCellRows, c.paintBox, x, y);
 }
 
@@ -448,7 +449,7 @@ void PutChar(TextContext& c, std::string_view bytes) {
     TextPage& page = c.t.page;
     const bool full = c.FullScreen();
     const uint32_t code = CodeOf(bytes);
-    if (!full && c.modes.MessageWindowState == kWindowClosed && c.timing.HiddenText == 0)
+    if (!full && c.modes.MessageWindowState == kWindowClosed && c.timing.HiddenText == kTextShown)
         NewPage(c);
     if (PlaceCursor(page, PlaceRules{!full, c.t.speakerLine}, code)) NewBacklogLine(c.t.log);
     StoreChar(page, bytes);
@@ -484,7 +485,7 @@ void NewPage(TextContext& c) {
     ForgetHotSpots(c.glossary);
     ClearTextPage(c.t.page);
     if (c.FullScreen()) {
-        c.t.WindowKind = 2;
+        c.t.WindowKind = kFullScreenTextLayer;
         Darken(c.scene, c.frame,
                std::clamp(c.S(sv::kFullScreenDarken), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
@@ -493,16 +494,16 @@ void NewPage(TextContext& c) {
         c.modes.MessageWindowState = kWindowOpen;
         ComposeWindow(c);
         PutPicture(c.frame, c.paintBox, 0, 0);
-        c.t.WindowKind = 1;
+        c.t.WindowKind = kMessageWindowLayer;
     } else if (c.modes.SkipState < kSkipFast) {
         PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
-        c.t.WindowKind = 1;
+        c.t.WindowKind = kMessageWindowLayer;
         if (c.modes.MessageWindowState == kWindowOpen) {
             PutPicture(c.t.window.WindowSurface, c.paintBox, 0, kWindowTop);
             DrawQuickButtons(c, 1);
         }
     }
-    c.timing.HiddenText = 0;
+    c.timing.HiddenText = kTextShown;
     SetTextSize(c);
 }
 

@@ -31,7 +31,7 @@ struct TextState {
     PageHistoryView historyView;
     WindowPictures window;
     QuickButtons quick;
-    int WindowKind = 0;
+    WindowKindValue WindowKind = kNoTextLayer;
     int CharDelay = 1;
     bool FinishPage = false;
     bool speakerLine = false;

@@ -145,6 +145,8 @@ bool ParseKeyName(std::string_view name, Key& key) {
         {"Shift", Key::Shift},
         {"Control", Key::Control},
         {"F2", Key::F2},
+        {"F5", Key::F5},
+        {"F9", Key::F9},
         {"F10", Key::F10},
         {"F11", Key::F11},
         {"PageUp", Key::PageUp},

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_dialog.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -54,6 +56,32 @@ void DrawRadioGroup(DialogControl& c, ImVec2 origin, float s, float top, bool& c
         }
         ImGui::PopID();
     }
+}
+
+// The keys of a focused track bar (TrackBarKeyValue); the arrows it takes no longer move the
+// focus to the next control.
+bool TrackBarKeys(const DialogControl& c, int& v) {
+    static constexpr struct {
+        ImGuiKey key;
+        TrackBarKey action;
+        bool arrow;
+    } kKeys[] = {
+        {ImGuiKey_LeftArrow, TrackBarKey::StepBack, true},
+        {ImGuiKey_UpArrow, TrackBarKey::StepBack, true},
+        {ImGuiKey_RightArrow, TrackBarKey::StepOn, true},
+        {ImGuiKey_DownArrow, TrackBarKey::StepOn, true},
+        {ImGuiKey_PageUp, TrackBarKey::PageBack, false},
+        {ImGuiKey_PageDown, TrackBarKey::PageOn, false},
+        {ImGuiKey_Home, TrackBarKey::First, false},
+        {ImGuiKey_End, TrackBarKey::Last, false},
+    };
+    for (const auto& k : kKeys) {
+        if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(k.key))) continue;
+        if (k.arrow) ImGui::NavMoveRequestCancel();
+        v = TrackBarKeyValue(c, k.action);
+        return true;
+    }
+    return false;
 }
 
 void DrawCombo(DialogControl& c, float s, bool& changed) {
@@ -146,6 +174,15 @@ void DrawControl(Dialog& d, DialogControl& c, ImVec2 origin, float s, float top,
             } else {
                 ImGui::SetNextItemWidth(c.width * s);
                 moved = ImGui::SliderInt("##track", &v, c.minimum, c.maximum, "");
+            }
+            // A track bar takes no typed number: where ImGui would turn a slider reached by Tab
+            // or Return into a text field, it keeps the focus and shows its thumb.
+            if (ImGui::TempInputIsActive(ImGui::GetItemID())) {
+                ImGui::ClearActiveID();
+                ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+            }
+            if (!moved && ImGui::IsItemFocused() && !ImGui::IsItemActive()) {
+                moved = TrackBarKeys(c, v);
             }
             if (moved && c.Clamp(v) != c.value) {
                 c.value = c.Clamp(v);

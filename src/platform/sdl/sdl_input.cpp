@@ -37,6 +37,10 @@ Key MapSdlKey(SDL_Keycode key) {
             return Key::Control;
         case SDLK_F2:
             return Key::F2;
+        case SDLK_F5:
+            return Key::F5;
+        case SDLK_F9:
+            return Key::F9;
         case SDLK_F10:
             return Key::F10;
         case SDLK_F11:

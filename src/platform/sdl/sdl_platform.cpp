@@ -812,6 +812,17 @@ void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
         } else if (key == Key::Escape) {
             menuCloseRequest_ = true;
             contextMenu_.closeRequest = true;
+        } else if (key == Key::Return) {
+            // A menu item is pressed by Return as on any desktop menu; ImGui's menus take only
+            // Space, so the menu is shown a Space pressed and let go, in a frame each.
+            SDL_Event space = ev;
+            space.key.keysym.sym = SDLK_SPACE;
+            space.key.keysym.scancode = SDL_SCANCODE_SPACE;
+            ToInterface(space);
+            space.type = SDL_KEYUP;
+            space.key.state = SDL_RELEASED;
+            ToInterface(space);
+            return;
         }
     }
     ToInterface(ev);
