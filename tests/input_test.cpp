@@ -140,7 +140,7 @@ TEST(Input, TheDelayGaugeSetsTheAutoWaitWhileAutoModeRuns) {
     const Case cases[] = {{468, 1}, {478, 1}, {479, 2}, {577, 10}};
     PlayGame g;
     TForm1& e = g.Start("text\n");
-    e.text.WindowKind = 1;
+    e.text.WindowKind = kMessageWindowLayer;
     for (const Case& c : cases) {
         e.vars.S[26] = 3;
         g.Click(775, c.y);

@@ -474,15 +474,15 @@ class TrackDialog : public Dialog {
 
 TEST_F(SdlPlatformTest, ADialogsTrackBarMovesByArrowsPagesHomeAndEnd) {
     for (SDL_Keycode key : {SDLK_TAB, SDLK_RIGHT, SDLK_RIGHT, SDLK_HOME, SDLK_END, SDLK_PAGEUP,
-                            SDLK_LEFT, SDLK_DOWN, SDLK_PAGEDOWN}) {
+                            SDLK_LEFT, SDLK_PAGEDOWN}) {
         Push(KeyEvent(true, key));
         Push(KeyEvent(false, key));
     }
     Push(KeyEvent(true, SDLK_RETURN));
     TrackDialog dialog;
     platform_->RunDialog(dialog);
-    EXPECT_EQ(dialog.values, (std::vector<int>{51, 52, 0, 100, 80, 79, 80, 100}));
-    EXPECT_EQ(dialog.controls[0].value, 100);
+    EXPECT_EQ(dialog.values, (std::vector<int>{51, 52, 0, 100, 80, 79, 99}));
+    EXPECT_EQ(dialog.controls[0].value, 99);
     EXPECT_TRUE(sink_.lines.empty());
 }
 

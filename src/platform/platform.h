@@ -47,8 +47,8 @@ enum class Key {
     Shift,
     Control,
     F2,
-    F5,  // quick save
-    F9,  // quick load
+    F5,   // quick save
+    F9,   // quick load
     F10,  // the tool bar taken by the keyboard
     F11,  // full screen on or off (so does Alt+Return)
     PageUp,

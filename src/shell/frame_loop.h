@@ -19,7 +19,7 @@ struct FrameState {
     int32_t AutoCountdown = 0;  // timer ticks before auto mode ends the current wait
     int32_t movieWatch = 10;    // timer ticks to the next look at the movie player
     bool VoiceWait = false;     // "wait_v_end": the script waits for the voice to stop
-    HiddenTextValue HiddenText = kTextShown;         // drama mode: 2 once the listed speaker's voice has started
+    HiddenTextValue HiddenText = kTextShown;  // drama mode's hidden page
 };
 
 // Timer ticks auto mode waits at a text stop: longer pages and slower levels wait longer.

@@ -58,26 +58,20 @@ void DrawRadioGroup(DialogControl& c, ImVec2 origin, float s, float top, bool& c
     }
 }
 
-// The keys of a focused track bar (TrackBarKeyValue); the arrows it takes no longer move the
-// focus to the next control.
+// The page and end keys of a track bar that has the focus (TrackBarKeyValue); ImGui moves a
+// slider held by the keys along its own axis by the arrows.
 bool TrackBarKeys(const DialogControl& c, int& v) {
     static constexpr struct {
         ImGuiKey key;
         TrackBarKey action;
-        bool arrow;
     } kKeys[] = {
-        {ImGuiKey_LeftArrow, TrackBarKey::StepBack, true},
-        {ImGuiKey_UpArrow, TrackBarKey::StepBack, true},
-        {ImGuiKey_RightArrow, TrackBarKey::StepOn, true},
-        {ImGuiKey_DownArrow, TrackBarKey::StepOn, true},
-        {ImGuiKey_PageUp, TrackBarKey::PageBack, false},
-        {ImGuiKey_PageDown, TrackBarKey::PageOn, false},
-        {ImGuiKey_Home, TrackBarKey::First, false},
-        {ImGuiKey_End, TrackBarKey::Last, false},
+        {ImGuiKey_PageUp, TrackBarKey::PageBack},
+        {ImGuiKey_PageDown, TrackBarKey::PageOn},
+        {ImGuiKey_Home, TrackBarKey::First},
+        {ImGuiKey_End, TrackBarKey::Last},
     };
     for (const auto& k : kKeys) {
         if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(k.key))) continue;
-        if (k.arrow) ImGui::NavMoveRequestCancel();
         v = TrackBarKeyValue(c, k.action);
         return true;
     }
@@ -175,13 +169,11 @@ void DrawControl(Dialog& d, DialogControl& c, ImVec2 origin, float s, float top,
                 ImGui::SetNextItemWidth(c.width * s);
                 moved = ImGui::SliderInt("##track", &v, c.minimum, c.maximum, "");
             }
-            // A track bar takes no typed number: where ImGui would turn a slider reached by Tab
-            // or Return into a text field, it keeps the focus and shows its thumb.
-            if (ImGui::TempInputIsActive(ImGui::GetItemID())) {
-                ImGui::ClearActiveID();
-                ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
-            }
-            if (!moved && ImGui::IsItemFocused() && !ImGui::IsItemActive()) {
+            // A track bar takes no typed number: where ImGui turns a slider reached by Tab or
+            // Return into a text field, it stays a slider held by the keys, showing its thumb; the
+            // arrows along it then move it.
+            if (ImGui::TempInputIsActive(ImGui::GetItemID())) GImGui->TempInputId = 0;
+            if (!moved && (ImGui::IsItemFocused() || ImGui::IsItemActive())) {
                 moved = TrackBarKeys(c, v);
             }
             if (moved && c.Clamp(v) != c.value) {
