@@ -398,5 +398,55 @@ TEST_F(AnimationPlay, UnknownNamesAndDamagedEntriesDoNothing) {
     EXPECT_FALSE(e.modes.ModalBusy);
 }
 
+TEST_F(AnimationPlay, PositionsAtTheEndsOfTheRangeDrawNothingAndWrapNothing) {
+    TForm1& e = Start(Entry({K::Full, K::Partial, K::Full}, 50));
+    const Surface before = e.platform.PaintBox();
+    for (const char* place : {"2147483647,2147483647", "-2147483648,-2147483648"}) {
+        PlayAnimation(e, std::string("LAMP,") + place + ",0");
+        EXPECT_TRUE(e.platform.PaintBox() == before) << place;
+    }
+    struct Case {
+        int32_t position, offset, sum;
+    };
+    for (const Case& c :
+         {Case{2147483647, 8, 2147483647}, Case{-2147483647 - 1, -8, -2147483647 - 1},
+          Case{100, -8, 92}, Case{2147483600, 40, 2147483640}}) {
+        EXPECT_EQ(OffsetPosition(c.position, c.offset), c.sum) << c.position << " " << c.offset;
+    }
+}
+
+TEST(AnimationEntry, FramesThatShowOnePictureShareItWhenSplit) {
+    // 50,000 frames pointing at one picture: an entry of a few hundred kilobytes that copied
+    // per frame would ask for gigabytes.
+    constexpr size_t kFrames = 50000;
+    AnimationSource s;
+    s.period = 40;
+    s.frames.push_back(Frame(0, Blob(300000, 7)));
+    for (size_t i = 1; i < kFrames; ++i) s.frames.push_back({0, 0, 0, {}, 0});
+    const auto bytes = BuildAnimationEntry(s);
+    ASSERT_TRUE(bytes);
+    EXPECT_LT(bytes->size(), 300000 + kFrames * kAnimationTableBytesPerFrame + 100);
+    const auto split = SplitAnimationEntry(*bytes);
+    ASSERT_TRUE(split) << split.error();
+    ASSERT_EQ(split->frames.size(), kFrames);
+    EXPECT_EQ(split->frames[0].jpeg, Blob(300000, 7));
+    size_t copied = 0;
+    for (const auto& f : split->frames) copied += f.jpeg.size();
+    EXPECT_EQ(copied, 300000u);
+    EXPECT_EQ(split->frames[kFrames - 1].sameDataAs, 0);
+    EXPECT_EQ(*BuildAnimationEntry(*split), *bytes);
+
+    // Frames whose data overlap without being the same are refused before they cost more
+    // than twice the entry.
+    Bytes overlapping = *bytes;
+    const size_t offsets = kAnimationHeaderSize + 6 * kFrames;
+    for (size_t i = 0; i < kFrames; ++i) {
+        const uint32_t at =
+            LoadLe32(overlapping.data() + offsets) - static_cast<uint32_t>(i % 1000);
+        StoreLe32(overlapping.data() + offsets + 4 * i, at);
+    }
+    EXPECT_FALSE(SplitAnimationEntry(overlapping));
+}
+
 }  // namespace
 }  // namespace tavrin::testing

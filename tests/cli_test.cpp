@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "resources/animation_entry.h"
+#include "resources/archive.h"
 #include "resources/file_io.h"
 #include "resources/packed_picture.h"
 #include "resources/png_io.h"
@@ -122,6 +124,43 @@ TEST(Tvntool, ReportsErrorsPeopleCanFix) {
     EXPECT_EQ(Shell(tool + " list " + Q(dir.Path() / "none.tvn"), dir.Path()).status, 1);
     EXPECT_EQ(Shell(tool + " pack " + Q(dir.Path() / "x.tvn") + " --layout Q", dir.Path()).status,
               2);
+}
+
+TEST(Tvntool, ExtractingAnAnimationCopiesAPictureOnceHoweverManyFramesShowIt) {
+    // One 300 KB picture shown by 50,000 frames: an entry of 1 MB that, copied per frame,
+    // would ask for 15 GB. Extracted under a 1 GB address-space limit.
+    TempDir dir;
+    AnimationSource s;
+    s.period = 40;
+    s.frames.push_back({0, 0, 0, Bytes(300000, 0x5A), -1});
+    for (int i = 1; i < 50000; ++i) s.frames.push_back({0, 0, 0, {}, 0});
+    const auto entry = BuildAnimationEntry(s);
+    ASSERT_TRUE(entry);
+    const auto archive = BuildArchive(IndexLayout::M, std::vector<ArchiveMember>{{"LAMP", *entry}});
+    ASSERT_TRUE(archive);
+    ASSERT_TRUE(WriteFileAtomic(dir.Path() / "qz_anim.tvn", *archive));
+    const auto out = dir.Path() / "lamp";
+    const CommandRun run =
+        Shell("ulimit -v 1000000; " + std::string(TVNTOOL_BINARY) + " extract " +
+                  Q(dir.Path() / "qz_anim.tvn") + " LAMP " + Q(out) + " --decode",
+              dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(out))
+        files += e.path().extension() == ".jpg";
+    EXPECT_EQ(files, 1u);
+    // The folder packs back into the same entry.
+    const auto again = dir.Path() / "again.tvn";
+    ASSERT_EQ(Shell(std::string(TVNTOOL_BINARY) + " pack " + Q(again) + " --layout M " + Q(out),
+                    dir.Path())
+                  .status,
+              0);
+    const auto extracted = dir.Path() / "lamp.bin";
+    ASSERT_EQ(Shell(std::string(TVNTOOL_BINARY) + " extract " + Q(again) + " lamp " + Q(extracted),
+                    dir.Path())
+                  .status,
+              0);
+    EXPECT_EQ(ReadWholeFile(extracted), *entry);
 }
 
 TEST(Headless, WritesTheStateDumpAndTheScreenshot) {

@@ -145,6 +145,28 @@ TEST(DevPanel, ReloadKeepsVariablesAndResumesAtTheLabel) {
     EXPECT_EQ(LineAt(e.script.Main(), 0), "; edited");
 }
 
+TEST(DevPanel, ReloadLooksUpPlainScriptNamesOnly) {
+    for (const char* name : {"main", "chapter1", "k_dawn", "a.b"})
+        EXPECT_TRUE(PlainScriptName(name)) << name;
+    for (const char* name :
+         {"", ".", "..", "../main", "sub/main", "..\\main", "/etc/main", "c:main"})
+        EXPECT_FALSE(PlainScriptName(name)) << name;
+
+    // A slot names the running script: one that climbs out of the scripts folder is refused
+    // even where a file of that name lies.
+    TestGame game;
+    game.Script("main", "*sleep 0\n");
+    TForm1& e = game.Start();
+    TempDir root;
+    const auto sources = root.Path() / "scripts";
+    std::filesystem::create_directories(sources);
+    WriteBytes(root.Path() / "outside.txt", "!V001=5\n");
+    OpenDevPanel(e, sources);
+    e.script.currentName = "../outside";
+    EXPECT_FALSE(ReloadScriptFromSource(e));
+    EXPECT_NE(e.dev.status.find("not a plain file name"), std::string::npos) << e.dev.status;
+}
+
 TEST(DevPanel, LabelBeforeAPosition) {
     const Bytes script = Lines({":a", "text", ":b", "*go a", "", ":c"});
     const struct {

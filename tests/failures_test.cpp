@@ -373,5 +373,27 @@ TEST(SingleInstance, TheSameGameIsRefusedAndAnotherOneStarts) {
     close(fd);
 }
 
+TEST(SingleInstance, ALinkPlantedAtTheLockFilesNameIsNeverFollowed) {
+    TempDir dir;
+    const fs::path runtime = dir.Path() / "runtime";
+    fs::create_directories(runtime);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const fs::path game = dir.Path() / "game";
+    fs::create_directories(game);
+    const fs::path victim = dir.Path() / "victim";
+    fs::create_symlink(victim, SingleInstanceLockFile(game));
+    // The link is refused: the game starts (nothing tells that it runs already) and the file
+    // the link names is never created.
+    EXPECT_TRUE(AcquireSingleInstanceLock(game));
+    EXPECT_FALSE(fs::exists(victim));
+    if (saved) {
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
 }  // namespace
 }  // namespace tavrin::testing

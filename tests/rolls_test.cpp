@@ -267,5 +267,13 @@ TEST_F(EndingRollPlay, AMissingScriptDoesNothing) {
     EXPECT_EQ(e.platform.TickCount(), t0_);
 }
 
+TEST_F(EndingRollPlay, BoxesWithCornersAtTheEndsOfTheRangeHoldNothing) {
+    TForm1& e = Start(
+        "*WIN -2147483648,-2147483648,2147483647,2147483647\nWWWW\n*PUT 1\n"
+        "*WIN 2147483647,0,-2147483648,600\nWWWW\n*PUT 0\n*ERA 1\n");
+    PlayEndingRoll(e, "endroll1");
+    EXPECT_EQ(e.modes.ScreenMode, 0);
+}
+
 }  // namespace
 }  // namespace tavrin::testing

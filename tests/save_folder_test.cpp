@@ -315,5 +315,145 @@ TEST(SaveFolder, AKilledWriterLeavesOldOrNewFilesNeverAMix) {
     EXPECT_EQ(TagOf(SaveFolder(dir.Path()), 1) / kGenerationsPerRun, kRuns);
 }
 
+// Runs f in a child whose address space is limited to limitMb: a read that asks for more than
+// its format justifies fails the child (bad_alloc ends it) instead of passing on a large machine.
+// Address-space limits cannot be set under AddressSanitizer, which reserves terabytes for its
+// shadow memory: there the runs go without them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+template <class F>
+int InLimitedChild(size_t limitMb, F f) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{limitMb << 20, limitMb << 20};
+        if (!kAddressSanitizer) setrlimit(RLIMIT_AS, &limit);
+        _exit(f() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void Sparse(const fs::path& file, uint64_t size) {
+    WriteRaw(file, 0);
+    fs::resize_file(file, size);
+}
+
+TEST(SaveFolder, HugeFilesAreNeverReadWhole) {
+    constexpr uint64_t k8GiB = uint64_t{8} << 30;
+    TempDir dir;
+    SaveFolder folder(dir.Path());
+    ASSERT_TRUE(folder.WriteSlot(1, *TaggedSlot(1)));
+    Sparse(dir.Path() / "save" / "save02.dat", k8GiB);
+    Sparse(dir.Path() / "save" / "save01.png", k8GiB);
+    Sparse(dir.Path() / "save0.dat", k8GiB);
+    // A thumbnail, a slot copied on the organise screen, the system data: each read stays
+    // within what its file can hold, far under the child's 256 MB.
+    EXPECT_EQ(InLimitedChild(256,
+                             [&] {
+                                 SaveFolder f(dir.Path());
+                                 return !f.ReadThumbnail(1) && !f.CopySlot(2, 3) &&
+                                        f.ReadSystemData().has_value() &&
+                                        f.ReadSlot(2).state == SlotState::Damaged;
+                             }),
+              0);
+    EXPECT_FALSE(folder.SlotExists(3));
+    // A damaged slot of any size is not copied as a slot, however small.
+    WriteRaw(dir.Path() / "save" / "save04.dat", 100);
+    EXPECT_FALSE(folder.CopySlot(4, 5));
+    EXPECT_FALSE(folder.SlotExists(5));
+    EXPECT_TRUE(folder.CopySlot(1, 6));
+    EXPECT_EQ(TagOf(folder, 6), 1);
+}
+
+TEST(SaveFolder, ALinkPlantedAtATemporaryNameRedirectsNothing) {
+    TempDir dir;
+    SaveFolder folder(dir.Path());
+    ASSERT_TRUE(folder.WriteSlot(1, *TaggedSlot(1)));
+    const fs::path victim = dir.Path() / "victim.txt";
+    WriteRaw(victim, 7, 'v');
+    const std::string pid = std::to_string(getpid());
+    for (const fs::path& file : {dir.Path() / "save" / "save01.dat", dir.Path() / "save0.dat",
+                                 dir.Path() / "save" / "save02.dat"}) {
+        fs::path temp = file;
+        temp += ".tmp" + pid;
+        fs::create_symlink(victim, temp);
+    }
+    ASSERT_TRUE(folder.WriteSlot(1, *TaggedSlot(2)));
+    ASSERT_TRUE(folder.WriteSystemData(SystemData{}));
+    ASSERT_TRUE(folder.CopySlot(1, 2));
+    EXPECT_EQ(fs::file_size(victim), 7u);
+    EXPECT_FALSE(fs::is_symlink(dir.Path() / "save" / "save01.dat"));
+    EXPECT_EQ(TagOf(folder, 1), 2);
+    EXPECT_EQ(TagOf(folder, 2), 2);
+    EXPECT_EQ(RegularFileSize(dir.Path() / "save0.dat"), kSystemDataSize);
+}
+
+TEST(SaveFolder, StaleTemporariesOfOurOwnNamesAreRemovedAndNothingElse) {
+    TempDir dir;
+    SaveFolder folder(dir.Path());
+    ASSERT_TRUE(folder.WriteSlot(1, *TaggedSlot(1)));
+    const fs::path save = dir.Path() / "save";
+    // 4194304 is the largest process id Linux gives, so these processes cannot run.
+    const std::vector<fs::path> stale = {
+        save / "save01.dat.tmp4194399", save / "SAVE12.PNG.tmp4194399",
+        dir.Path() / "save0.dat.tmp99999999", dir.Path() / "KAISO.DAT.tmp4194400"};
+    const std::vector<fs::path> kept = {
+        save / "save01.dat.tmp1",  // process 1 always runs
+        save / ("save01.dat.tmp" + std::to_string(getpid())),
+        save / "save01.dat.tmpx",
+        save / "save01.dat.tmp",
+        save / "save00.dat.tmp4194399",  // no slot 0
+        save / "save100.dat.tmp4194399",
+        save / "notes.txt.tmp4194399",
+        save / "save0.dat.tmp4194399",  // the system data lies beside the folder, not in it
+        dir.Path() / "save01.dat.tmp4194399",
+        dir.Path() / "settings.ini.tmp4194399"};
+    for (const auto& p : stale) WriteRaw(p, 10);
+    for (const auto& p : kept) WriteRaw(p, 10);
+    fs::create_directories(save / "save03.dat.tmp4194399");
+    folder.RemoveStaleTemporaries();
+    for (const auto& p : stale) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_directory(save / "save03.dat.tmp4194399"));
+    EXPECT_EQ(TagOf(folder, 1), 1);
+}
+
+TEST(FileIo, WholeFileReadsAreBoundedAndNeverWaitOnAFifo) {
+    TempDir dir;
+    WriteRaw(dir.Path() / "ten", 10, 'x');
+    ASSERT_EQ(mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir.Path() / "folder");
+    struct Case {
+        const char* name;
+        uint64_t limit;
+        bool read;
+        ReadError why;
+    };
+    for (const Case& c :
+         {Case{"ten", 10, true, ReadError::None}, Case{"ten", 9, false, ReadError::TooLarge},
+          Case{"fifo", 100, false, ReadError::NotAFile},
+          Case{"folder", 100, false, ReadError::NotAFile},
+          Case{"missing", 100, false, ReadError::Missing}}) {
+        ReadError why = ReadError::Failed;
+        EXPECT_EQ(ReadWholeFile(dir.Path() / c.name, c.limit, &why).has_value(), c.read)
+            << c.name << " " << c.limit;
+        EXPECT_EQ(why, c.why) << c.name << " " << c.limit;
+    }
+    EXPECT_FALSE(ReadFileRange(dir.Path() / "fifo", 0, 0));
+    EXPECT_EQ(RegularFileSize(dir.Path() / "ten"), 10u);
+    EXPECT_FALSE(RegularFileSize(dir.Path() / "fifo"));
+}
+
 }  // namespace
 }  // namespace tavrin::testing

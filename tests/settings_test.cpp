@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -218,6 +220,42 @@ TEST(SettingsFile, StartClearsTheTemporariesOfKilledWritesAndOnlyThose) {
     for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(config / name)) << name;
     EXPECT_EQ(game.StoredSettings().ReadInteger(kSettingsSection, "Clear", 0), 1);
     EXPECT_FALSE(std::filesystem::exists(config / ("settings.ini.tmp" + std::to_string(getpid()))));
+}
+
+TEST(SettingsFile, AFileTooLargeToBeSettingsIsToldLeftAloneAndTheDefaultsUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"20 MiB of blank lines",
+         [](const std::filesystem::path& f) {
+             WriteBytes(f, "[KESTRIA]\nFONTSIZE=30\n" + std::string(20 << 20, '\n'));
+         }},
+        {"an 8 GiB sparse file",
+         [](const std::filesystem::path& f) {
+             WriteBytes(f, "[KESTRIA]\nFONTSIZE=30\n");
+             std::filesystem::resize_file(f, uint64_t{8} << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        game.Script("main", "*string 0 佐藤\n*gameclr\n");
+        game.Write();
+        const auto file = game.ConfigDir() / "settings.ini";
+        c.make(file);
+        const auto sizeBefore = std::filesystem::file_size(file);
+        ::testing::internal::CaptureStderr();
+        TForm1& e = game.Start();
+        game.RunUntil(500);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("the defaults"), std::string::npos) << err;
+        EXPECT_EQ(e.settings.FONTSIZE, 21);
+        // What the game wrote lasts for the run and the file stays as it was.
+        EXPECT_EQ(e.settingsFile.Open().ReadInteger(kSettingsSection, "Clear", 0), 1);
+        EXPECT_EQ(std::filesystem::file_size(file), sizeBefore);
+    }
 }
 
 }  // namespace

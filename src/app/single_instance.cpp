@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -56,10 +58,20 @@ fs::path SingleInstanceLockFile(const fs::path& gameDir) {
 
 bool AcquireSingleInstanceLock(const fs::path& gameDir) {
     const fs::path file = SingleInstanceLockFile(gameDir);
-    // The descriptor stays open until the process ends; the kernel drops the lock then, even
-    // after a crash.
-    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // The lock file stays between runs. In a shared /tmp its name is known to everyone, so it is
+    // opened only as a plain file of our own: never through a symbolic link, and created new
+    // (O_EXCL) when missing. The descriptor stays open until the process ends; the kernel drops
+    // the lock then, even after a crash.
+    int fd = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return true;  // cannot tell: do not keep the player out
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        // Someone else's file holds the name: their lock says nothing about this user's game.
+        close(fd);
+        return true;
+    }
     return flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 

@@ -182,6 +182,14 @@ std::optional<std::string> LabelBefore(ScriptBytes script, int offset) {
     return label;
 }
 
+bool PlainScriptName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name) {
+        if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
+    }
+    return true;
+}
+
 bool ReloadScriptFromSource(TForm1& e) {
     DevPanelState& d = e.dev;
     const std::string name = Cp932ToUtf8(e.script.currentName);
@@ -189,8 +197,17 @@ bool ReloadScriptFromSource(TForm1& e) {
         d.status = "no --scripts folder to reload from";
         return false;
     }
+    // The name comes from the running game (a loaded slot sets it): only a plain name of the
+    // scripts folder is looked up, never a path that leads out of it.
+    if (!PlainScriptName(name)) {
+        d.status = "the script name " + name + " is not a plain file name";
+        std::fprintf(stderr, "tavrin: %s\n", d.status.c_str());
+        return false;
+    }
     const auto file = FindFileNoCase(d.scriptsDir, name + ".txt");
-    const auto bytes = file ? ReadWholeFile(*file) : std::nullopt;
+    // A source encodes to at most the script buffer; its UTF-8 text takes up to 3 bytes for
+    // each 2 of Shift-JIS, and a few spare bytes of line ends.
+    const auto bytes = file ? ReadWholeFile(*file, 4 * uint64_t{kScriptBufferSize}) : std::nullopt;
     if (!bytes) {
         d.status = "no source " + name + ".txt in " + d.scriptsDir.string();
         return false;

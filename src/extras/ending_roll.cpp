@@ -1,6 +1,7 @@
 #include "extras/ending_roll.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ constexpr int kOpaque = 255;
 
 struct Box {
     int x0 = 200, y0 = 200, x1 = 600, y1 = 600;
-    int Width() const { return x1 - x0; }
-    int Height() const { return y1 - y0; }
+    // The script gives the corners: the sides are measured wide and a box turned inside out
+    // measures 0.
+    int Width() const { return Side(x0, x1); }
+    int Height() const { return Side(y0, y1); }
+    static int Side(int from, int to) {
+        return static_cast<int>(std::clamp<int64_t>(int64_t{to} - from, 0, INT32_MAX));
+    }
 };
 
 class EndingRoll {

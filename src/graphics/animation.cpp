@@ -45,6 +45,11 @@ AnimationPace PaceAnimation(int64_t late, uint32_t period) {
     return pace;
 }
 
+int32_t OffsetPosition(int32_t position, int32_t offset) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{position} + offset, INT32_MIN, INT32_MAX));
+}
+
 uint32_t DoubledFrameDue(uint64_t i, uint32_t period) {
     uint64_t q = uint64_t{period} * 1000;
     if (period == 33) q = 33333;
@@ -188,7 +193,8 @@ class AnimationRun {
         const bool decoded = Decode(i);
         if (!doubled_) {
             if (!decoded) return;
-            CopyRect(frame_, 0, 0, frame_.Width(), frame_.Height(), screen, x_ + dx, y_ + dy);
+            CopyRect(frame_, 0, 0, frame_.Width(), frame_.Height(), screen, OffsetPosition(x_, dx),
+                     OffsetPosition(y_, dy));
         } else {
             if (decoded) CopyRect(frame_, 0, 0, frame_.Width(), frame_.Height(), small_, dx, dy);
             EnlargeDoubled(small_, large_, e_.settings.AnimQuality != 0);

@@ -36,6 +36,10 @@ struct AnimationPace {
 };
 AnimationPace PaceAnimation(int64_t late, uint32_t period);
 
+// A partial frame's place: the animation's position plus the frame's own offset. The script
+// gives the position, so the sum is kept inside 32 bits (a place that far off draws nothing).
+int32_t OffsetPosition(int32_t position, int32_t offset);
+
 // When frame i of the doubled form is due, in milliseconds after the start: its periods are
 // kept in thousandths of a millisecond, so the 33 and 15 ms periods of 30 and 66.7 frames a
 // second do not drift.

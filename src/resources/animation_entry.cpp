@@ -1,6 +1,8 @@
 #include "resources/animation_entry.h"
 
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace tavrin {
 namespace {
@@ -57,18 +59,33 @@ Result<AnimationEntry> ParseAnimationEntry(ByteSpan head, uint64_t entrySize) {
     return a;
 }
 
+namespace {
+
+// The frame whose data a frame of the source stores: itself, or the frame it shares with.
+size_t DataOwner(const AnimationSource& s, size_t i) {
+    // Each step goes to an earlier frame, so the walk ends.
+    while (s.frames[i].sameDataAs >= 0 && static_cast<size_t>(s.frames[i].sameDataAs) < i)
+        i = static_cast<size_t>(s.frames[i].sameDataAs);
+    return i;
+}
+
+}  // namespace
+
 Result<Bytes> BuildAnimationEntry(const AnimationSource& s) {
     const uint64_t n = s.frames.size();
-    uint64_t total = kAnimationHeaderSize + n * kAnimationTableBytesPerFrame;
-    for (const auto& f : s.frames) total += f.jpeg.size();
-    total += s.sound.size();
+    std::vector<size_t> owner(n);
+    uint64_t frameBytes = 0;
+    for (size_t i = 0; i < n; ++i) {
+        owner[i] = DataOwner(s, i);
+        if (owner[i] == i) frameBytes += s.frames[i].jpeg.size();
+    }
+    const uint64_t total =
+        kAnimationHeaderSize + n * kAnimationTableBytesPerFrame + frameBytes + s.sound.size();
     if (total > std::numeric_limits<uint32_t>::max()) return Error{"animation entry too large"};
     Bytes out;
     out.reserve(total);
-    const uint32_t tables = static_cast<uint32_t>(kAnimationHeaderSize + n * 14);
-    uint32_t frameData = tables;
-    uint32_t soundOffset = tables;
-    for (const auto& f : s.frames) soundOffset += static_cast<uint32_t>(f.jpeg.size());
+    const auto tables = static_cast<uint32_t>(kAnimationHeaderSize + n * 14);
+    const auto soundOffset = static_cast<uint32_t>(tables + frameBytes);
     AppendLe32(out, static_cast<uint32_t>(n));
     AppendLe32(out, s.period);
     AppendLe32(out, s.width);
@@ -78,12 +95,18 @@ Result<Bytes> BuildAnimationEntry(const AnimationSource& s) {
     for (const auto& f : s.frames) AppendLe16(out, static_cast<uint16_t>(f.kind));
     for (const auto& f : s.frames) AppendLe16(out, static_cast<uint16_t>(f.x));
     for (const auto& f : s.frames) AppendLe16(out, static_cast<uint16_t>(f.y));
-    for (const auto& f : s.frames) {
-        AppendLe32(out, frameData);
-        frameData += static_cast<uint32_t>(f.jpeg.size());
+    std::vector<uint32_t> offset(n);
+    uint32_t frameData = tables;
+    for (size_t i = 0; i < n; ++i) {
+        offset[i] = owner[i] == i ? frameData : offset[owner[i]];
+        if (owner[i] == i) frameData += static_cast<uint32_t>(s.frames[i].jpeg.size());
+        AppendLe32(out, offset[i]);
     }
-    for (const auto& f : s.frames) AppendLe32(out, static_cast<uint32_t>(f.jpeg.size()));
-    for (const auto& f : s.frames) out.insert(out.end(), f.jpeg.begin(), f.jpeg.end());
+    for (size_t i = 0; i < n; ++i)
+        AppendLe32(out, static_cast<uint32_t>(s.frames[owner[i]].jpeg.size()));
+    for (size_t i = 0; i < n; ++i) {
+        if (owner[i] == i) out.insert(out.end(), s.frames[i].jpeg.begin(), s.frames[i].jpeg.end());
+    }
     out.insert(out.end(), s.sound.begin(), s.sound.end());
     return out;
 }
@@ -95,10 +118,24 @@ Result<AnimationSource> SplitAnimationEntry(ByteSpan entry) {
     s.period = parsed->period;
     s.width = parsed->width;
     s.height = parsed->height;
+    // The first frame that showed each piece of data, by offset and length.
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> firstShowing;
+    const uint64_t allowed = 2 * uint64_t{entry.size()};
+    uint64_t copied = 0;
+    s.frames.reserve(parsed->frames.size());
     for (const AnimationFrame& f : parsed->frames) {
-        AnimationSource::Frame out{f.kind, f.x, f.y, {}};
-        if (f.present)
-            out.jpeg.assign(entry.begin() + f.offset, entry.begin() + f.offset + f.length);
+        AnimationSource::Frame out{f.kind, f.x, f.y, {}, -1};
+        if (f.present) {
+            const auto index = static_cast<int32_t>(s.frames.size());
+            const auto [at, added] = firstShowing.try_emplace({f.offset, f.length}, index);
+            if (!added) {
+                out.sameDataAs = at->second;
+            } else {
+                copied += f.length;
+                if (copied > allowed) return Error{"animation entry: the frames' data overlap"};
+                out.jpeg.assign(entry.begin() + f.offset, entry.begin() + f.offset + f.length);
+            }
+        }
         s.frames.push_back(std::move(out));
     }
     if (parsed->soundLength != 0) {

@@ -51,7 +51,8 @@ std::optional<uint64_t> AnimationTableBytes(ByteSpan header, uint64_t entrySize)
 Result<AnimationEntry> ParseAnimationEntry(ByteSpan head, uint64_t entrySize);
 
 // Writing entries, shared by tvntool and the tests: the frames' JPEG files in order, then the
-// sound track. Fails when the entry would pass 4 GiB.
+// sound track. A frame may share an earlier frame's data (an animation that holds a picture
+// for many frames): its data are stored once. Fails when the entry would pass 4 GiB.
 struct AnimationSource {
     uint32_t period = 0;
     uint32_t width = 0;
@@ -61,12 +62,18 @@ struct AnimationSource {
         int16_t x = 0;
         int16_t y = 0;
         Bytes jpeg;
+        // The earlier frame whose data this one shows (its own jpeg then stays empty); -1 for
+        // data of its own.
+        int32_t sameDataAs = -1;
     };
     std::vector<Frame> frames;
     Bytes sound;  // a WADY entry, or empty
 };
 Result<Bytes> BuildAnimationEntry(const AnimationSource& source);
-// The inverse: the frames' data and the sound track cut out of an entry held in memory.
+// The inverse: the frames' data and the sound track cut out of an entry held in memory. Frames
+// that point at the same data share it instead of copying it, and frames whose data overlap
+// otherwise are refused once their copies would pass twice the entry's size: splitting never
+// takes much more memory than the entry itself, whatever its tables say.
 Result<AnimationSource> SplitAnimationEntry(ByteSpan entry);
 
 }  // namespace tavrin

@@ -2,16 +2,16 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "resources/file_io.h"
 
 namespace tavrin {
 namespace {
-
-constexpr png_uint_32 kMaxPngSide = 16384;
 
 // The simplified interface of libpng keeps its error jumps inside the library: no setjmp here.
 struct PngImage {
@@ -45,21 +45,28 @@ Result<Bytes> EncodePng(const Surface& surface) {
     return out;
 }
 
-Result<Surface> DecodePng(ByteSpan data) {
+Result<Surface> DecodePng(ByteSpan data, int maxWidth, int maxHeight) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return Error{"not a PNG file"};
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size())) {
         return Error{"damaged PNG data"};
     }
-    if (png.image.width == 0 || png.image.height == 0 || png.image.width > kMaxPngSide ||
-        png.image.height > kMaxPngSide) {
+    const auto widest = static_cast<png_uint_32>(std::clamp(maxWidth, 0, kMaxPngSide));
+    const auto tallest = static_cast<png_uint_32>(std::clamp(maxHeight, 0, kMaxPngSide));
+    if (png.image.width == 0 || png.image.height == 0) return Error{"empty PNG picture"};
+    if (png.image.width > widest || png.image.height > tallest) {
         return Error{"PNG picture too large"};
     }
     // Read with alpha and drop it, so that the colours of transparent pixels are kept as stored.
     png.image.format = PNG_FORMAT_BGRA;
     const size_t width = png.image.width;
     const size_t height = png.image.height;
-    std::vector<uint8_t> pixels(width * height * 4);
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(width * height * 4);
+    } catch (const std::bad_alloc&) {
+        return Error{"not enough memory for the PNG picture"};
+    }
     if (!png_image_finish_read(&png.image, nullptr, pixels.data(), 0, nullptr)) {
         return Error{"damaged PNG data"};
     }

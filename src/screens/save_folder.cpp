@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 #include <system_error>
 
 #include "resources/file_io.h"
@@ -26,6 +25,14 @@ namespace {
 
 bool ValidSlot(int slot) {
     return slot >= kFirstSlot && slot <= kLastSlot;
+}
+
+// Every save and load synchronises the system data, mostly with nothing new: a file that
+// already holds the bytes is left as it is, which spares the disk two syncs each time.
+bool WriteUnlessSame(const fs::path& path, const Bytes& data) {
+    if (const std::optional<Bytes> old = ReadWholeFile(path, data.size()); old && *old == data)
+        return true;
+    return WriteFileAtomic(path, data);
 }
 
 bool IsFolder(const fs::path& p) {
@@ -73,10 +80,7 @@ SlotProbe SaveFolder::Probe(int slot) const {
     const std::optional<fs::path> path = FindSlot(slot);
     if (!path) return probe;
     probe.state = SlotState::Damaged;
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec) || fs::file_size(*path, ec) != kSlotFileSize || ec) {
-        return probe;
-    }
+    if (RegularFileSize(*path) != kSlotFileSize) return probe;
     const std::optional<Bytes> head = ReadFileRange(*path, 0, kSlotHeaderSize);
     if (!head) return probe;
     probe.state = SlotState::Present;
@@ -89,20 +93,11 @@ SlotRead SaveFolder::ReadSlot(int slot) const {
     const std::optional<fs::path> path = FindSlot(slot);
     if (!path) return read;
     read.state = SlotState::Damaged;
-    std::error_code ec;
     // A file of another size is damaged whatever it holds: it is never read, however large.
-    if (!fs::is_regular_file(*path, ec) || fs::file_size(*path, ec) != kSlotFileSize || ec) {
-        return read;
-    }
-    try {
-        const std::optional<Bytes> bytes = ReadWholeFile(*path);
-        if (!bytes) return read;
-        read.file = ParseSlotFile(*bytes);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "tavrin: %s: not enough memory to read it; not loaded\n",
-                     path->c_str());
-        read.file.reset();
-    }
+    ReadError why = ReadError::None;
+    const std::optional<Bytes> bytes = ReadWholeFile(*path, kSlotFileSize, &why);
+    if (!bytes || bytes->size() != kSlotFileSize) return read;
+    read.file = ParseSlotFile(*bytes);
     if (read.file) read.state = SlotState::Present;
     return read;
 }
@@ -157,8 +152,10 @@ bool SaveFolder::SwapSlots(int a, int b) {
 bool SaveFolder::CopySlot(int from, int to) {
     const std::optional<fs::path> source = FindSlot(from);
     if (!source || from == to || SlotExists(to)) return false;
+    // Only a slot file is copied as a slot: a file of another size is damaged, whatever it is.
+    if (RegularFileSize(*source) != kSlotFileSize) return false;
     const std::optional<fs::path> target = SlotPathForWriting(to, false);
-    if (!target || !CopyFileNoReplace(*source, *target)) return false;
+    if (!target || !CopyFileNoReplace(*source, *target, kSlotFileSize)) return false;
     CarryThumbnail(from, to, true);
     return true;
 }
@@ -189,7 +186,7 @@ std::optional<fs::path> SaveFolder::ThumbnailPathForWriting(int slot) const {
 
 std::optional<Bytes> SaveFolder::ReadThumbnail(int slot) const {
     const std::optional<fs::path> path = FindThumbnail(slot);
-    return path ? ReadWholeFile(*path) : std::nullopt;
+    return path ? ReadWholeFile(*path, kThumbnailFileLimit) : std::nullopt;
 }
 
 bool SaveFolder::WriteThumbnail(int slot, ByteSpan png) {
@@ -212,7 +209,7 @@ void SaveFolder::CarryThumbnail(int from, int to, bool copy) {
     const std::optional<fs::path> target = ThumbnailPathForWriting(to);
     if (!source || !target) return;
     if (copy) {
-        CopyFileNoReplace(*source, *target);
+        CopyFileNoReplace(*source, *target, kThumbnailFileLimit);
     } else {
         RenameNoReplace(*source, *target);
     }
@@ -222,32 +219,24 @@ std::optional<SystemData> SaveFolder::ReadSystemData() const {
     const std::optional<fs::path> path = FindFileNoCase(root_, kSystemDataName);
     if (!path) return std::nullopt;
     // Bytes past the last block are ignored, so they are not read either.
-    std::error_code ec;
-    const uint64_t size = fs::file_size(*path, ec);
-    if (ec) return std::nullopt;
-    try {
-        const std::optional<Bytes> bytes =
-            ReadFileRange(*path, 0, std::min<uint64_t>(size, kSystemDataSize));
-        if (!bytes) return std::nullopt;
-        return ParseSystemData(*bytes);
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "tavrin: %s: not enough memory to read it; not loaded\n",
-                     path->c_str());
-        return std::nullopt;
-    }
+    const std::optional<uint64_t> size = RegularFileSize(*path);
+    if (!size) return std::nullopt;
+    const std::optional<Bytes> bytes =
+        ReadFileRange(*path, 0, std::min<uint64_t>(*size, kSystemDataSize));
+    if (!bytes) return std::nullopt;
+    return ParseSystemData(*bytes);
 }
 
 bool SaveFolder::WriteSystemData(const SystemData& data) {
     std::error_code ec;
     fs::create_directories(root_, ec);
-    return WriteFileAtomic(RootFile(kSystemDataName), SerialiseSystemData(data));
+    return WriteUnlessSame(RootFile(kSystemDataName), SerialiseSystemData(data));
 }
 
 std::optional<RecollectionSlots> SaveFolder::ReadRecollectionSlots() const {
     const std::optional<fs::path> path = FindFileNoCase(root_, kRecollectionName);
     if (!path) return std::nullopt;
-    std::error_code ec;
-    if (fs::file_size(*path, ec) != kRecollectionFileSize || ec) return std::nullopt;
+    if (RegularFileSize(*path) != kRecollectionFileSize) return std::nullopt;
     const std::optional<Bytes> bytes = ReadFileRange(*path, 0, kRecollectionFileSize);
     if (!bytes) return std::nullopt;
     return ParseRecollectionSlots(*bytes);
@@ -256,7 +245,40 @@ std::optional<RecollectionSlots> SaveFolder::ReadRecollectionSlots() const {
 bool SaveFolder::WriteRecollectionSlots(const RecollectionSlots& slots) {
     std::error_code ec;
     fs::create_directories(root_, ec);
-    return WriteFileAtomic(RootFile(kRecollectionName), SerialiseRecollectionSlots(slots));
+    return WriteUnlessSame(RootFile(kRecollectionName), SerialiseRecollectionSlots(slots));
+}
+
+namespace {
+
+// "saveNN.dat" and "saveNN.png" of a slot 1..99 (any case), the names of the slot folder.
+bool SlotFolderName(std::string_view base) {
+    if (base.size() != 10) return false;
+    std::string lower(base);
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const int slot = (lower[4] - '0') * 10 + (lower[5] - '0');
+    if (lower[4] < '0' || lower[4] > '9' || lower[5] < '0' || lower[5] > '9' || !ValidSlot(slot))
+        return false;
+    return lower == SlotFileName(slot) || lower == ThumbnailFileName(slot);
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SaveFolder::RemoveStaleTemporaries() const {
+    tavrin::RemoveStaleTemporaries(root_, [](std::string_view base) {
+        return SameNoCase(base, kSystemDataName) || SameNoCase(base, kRecollectionName);
+    });
+    if (const std::optional<fs::path> folder = FindSlotFolder()) {
+        tavrin::RemoveStaleTemporaries(*folder, SlotFolderName);
+    }
 }
 
 }  // namespace tavrin

@@ -75,6 +75,12 @@ class SaveFolder {
     std::optional<Bytes> ReadThumbnail(int slot) const;
     bool WriteThumbnail(int slot, ByteSpan png);
     void DeleteThumbnail(int slot);
+    // A thumbnail file larger than this is not one of ours and is not read.
+    static constexpr uint64_t kThumbnailFileLimit = uint64_t{1} << 20;
+
+    // Removes what killed writers left: "<name>.tmp<pid>" files of the slot files, the
+    // thumbnails, save0.dat and kaiso.dat whose process no longer runs. Nothing else is touched.
+    void RemoveStaleTemporaries() const;
 
     // The system data as the file holds it; nothing when there is no readable file.
     std::optional<SystemData> ReadSystemData() const;

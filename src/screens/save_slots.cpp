@@ -267,6 +267,10 @@ void Diagnose(const char* what, int slot, const SaveFolder& folder) {
     std::fprintf(stderr, "tavrin: %s slot %d in %s\n", what, slot, folder.Root().c_str());
 }
 
+void DiagnoseFile(const char* what, const char* name, const SaveFolder& folder) {
+    std::fprintf(stderr, "tavrin: %s %s in %s\n", what, name, folder.Root().c_str());
+}
+
 }  // namespace
 
 SaveFolder SaveFolderOf(const TForm1& e) {
@@ -276,10 +280,9 @@ SaveFolder SaveFolderOf(const TForm1& e) {
 std::optional<Surface> ReadSlotThumbnail(const SaveFolder& folder, int slot) {
     const std::optional<Bytes> png = folder.ReadThumbnail(slot);
     if (!png) return std::nullopt;
-    Result<Surface> picture = DecodePng(*png);
-    if (!picture || picture->Width() > kThumbnailWidth || picture->Height() > kThumbnailHeight) {
-        return std::nullopt;
-    }
+    // A header that claims more than a thumbnail's size is refused before anything is decoded.
+    Result<Surface> picture = DecodePng(*png, kThumbnailWidth, kThumbnailHeight);
+    if (!picture) return std::nullopt;
     return std::move(*picture);
 }
 
@@ -417,7 +420,8 @@ void SyncSystemData(TForm1& e) {
         MergeSystemData(merged, *file);
     }
     ApplySystemData(merged, e.vars);
-    if (!folder.WriteSystemData(merged)) Diagnose("cannot write the system data beside", 0, folder);
+    if (!folder.WriteSystemData(merged))
+        DiagnoseFile("cannot write", SaveFolder::kSystemDataName, folder);
 
     SettingsStore store = e.settingsFile.Open();
     for (size_t i = 0; i < e.vars.G.size(); ++i) {
@@ -429,7 +433,7 @@ void SyncSystemData(TForm1& e) {
     e.settingsFile.Write(store);
 
     if (!folder.WriteRecollectionSlots(e.saves.recollection)) {
-        Diagnose("cannot write the play lists beside", 0, folder);
+        DiagnoseFile("cannot write", SaveFolder::kRecollectionName, folder);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "resources/file_io.h"
 #include "text/sjis.h"
@@ -91,13 +92,27 @@ SettingsStore& SettingsFile::Open() {
     if (!store_) {
         RemoveStaleTemporaries(file_);
         store_.emplace();
-        store_->Load(file_);
+        const ReadError why = store_->Load(file_);
+        if (why != ReadError::None && why != ReadError::Missing) {
+            keepFile_ = true;
+            const std::string reason = why == ReadError::TooLarge
+                                           ? "it is larger than " +
+                                                 std::to_string(SettingsStore::kFileLimit >> 20) +
+                                                 " MiB"
+                                       : why == ReadError::NotAFile ? "it is not a file"
+                                                                    : "it cannot be read";
+            std::fprintf(stderr,
+                         "tavrin: the settings in %s are not used (%s): the game starts with the "
+                         "defaults and leaves the file as it is\n",
+                         file_.c_str(), reason.c_str());
+        }
     }
     return *store_;
 }
 
 bool SettingsFile::Write(const SettingsStore& store) {
     if (!store_ || &*store_ != &store) store_ = store;
+    if (keepFile_) return true;
     if (store_->Save(file_)) return true;
     if (!failureTold_) {
         failureTold_ = true;

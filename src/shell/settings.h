@@ -77,17 +77,21 @@ class SettingsFile {
     explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
     const std::filesystem::path& Path() const { return file_; }
     // The store. The first call reads the file, after clearing away the temporaries of writes
-    // that a killed process left behind; later calls give the same store.
+    // that a killed process left behind; later calls give the same store. A file that cannot be
+    // read (too large, not a file, not readable) is told on stderr and the defaults are used;
+    // that file is then never written over, so nothing the player had in it is lost.
     SettingsStore& Open();
     // Writes what changed in the store since the last write (what a failed write did not write
     // stays pending). A store other than Open's takes its place first. The first failure of a
-    // run is told on stderr when it happens (later ones would only repeat it).
+    // run is told on stderr when it happens (later ones would only repeat it). While the file
+    // is kept as it is (see Open), changes last until the game ends.
     bool Write(const SettingsStore& store);
 
   private:
     std::filesystem::path file_;
     std::optional<SettingsStore> store_;
     bool failureTold_ = false;
+    bool keepFile_ = false;  // the file could not be read: it is left as it is
 };
 
 }  // namespace tavrin

@@ -86,7 +86,6 @@ void SettingsStore::Parse(std::string_view iniText) {
     values_.clear();
     changes_ = 0;
     text_ = std::string(iniText);
-    values_.reserve(static_cast<size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
     uint32_t current = kNoSection;
     ForEachLine(std::string_view(text_), [&](std::string_view raw, std::string_view) {
         const Line line = Classify(raw);
@@ -151,10 +150,12 @@ std::string SettingsStore::Serialise() const {
     return out;
 }
 
-void SettingsStore::Load(const std::filesystem::path& file) {
-    const auto bytes = ReadWholeFile(file);
+ReadError SettingsStore::Load(const std::filesystem::path& file) {
+    ReadError why = ReadError::None;
+    const auto bytes = ReadWholeFile(file, kFileLimit, &why);
     Parse(bytes ? std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())
                 : std::string_view());
+    return bytes ? ReadError::None : why;
 }
 
 bool SettingsStore::Save(const std::filesystem::path& file) {

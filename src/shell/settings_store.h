@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "resources/file_io.h"
+
 namespace tavrin {
 
 // The persistent settings: sections of named values in an INI file. Names and sections are
@@ -23,8 +25,13 @@ class SettingsStore {
     // when a name occurs twice) and new values added at the end of their section.
     std::string Serialise() const;
 
-    // A missing or unreadable file reads as an empty store (every value at its default).
-    void Load(const std::filesystem::path& file);
+    // A settings file larger than this is not read: no settings the engine or a person writes
+    // come near it.
+    static constexpr uint64_t kFileLimit = uint64_t{8} << 20;
+
+    // A missing, unreadable or too large file reads as an empty store (every value at its
+    // default); what kept it from being read, None when it was read.
+    ReadError Load(const std::filesystem::path& file);
     // Replaces the file atomically when a value was written since the last Load or Save (true
     // when nothing needed writing); false when it cannot be written (the old file stays), and
     // the written values stay pending for the next Save.

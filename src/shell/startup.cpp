@@ -98,6 +98,8 @@ void InitEngine(TForm1& e) {
 
     ResetWaitState(e);
     ResetVariablesAtStart(e);
+    // Writes cut off by a kill leave their temporaries; nothing else would ever remove them.
+    SaveFolderOf(e).RemoveStaleTemporaries();
     SyncSystemData(e);
     InitText(e);
     BuildCgList(e);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "resources/animation_entry.h"
@@ -15,6 +16,9 @@ using namespace tavrin;
 
 namespace tvntool {
 namespace {
+
+// An animation entry, and so each file of one, fits in 4 GiB.
+constexpr uint64_t kEntryLimit = uint64_t{4} << 30;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -42,7 +46,7 @@ bool PlainName(std::string_view name) {
 }
 
 Result<Bytes> ReadSound(const fs::path& file) {
-    const auto data = ReadWholeFile(file);
+    const auto data = ReadWholeFile(file, kEntryLimit);
     if (!data) return Error{"cannot read " + file.string()};
     if (file.extension() != ".wav") return *data;
     auto wav = ParseWav(*data);
@@ -62,6 +66,7 @@ Result<Bytes> AnimationEntryFromFolder(const fs::path& dir) {
     if (!list) return Error{"cannot read " + (dir / kAnimationList).string()};
     std::string_view text(reinterpret_cast<const char*>(list->data()), list->size());
     AnimationSource s;
+    std::map<std::string, int32_t> frameOfFile;
     int number = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -89,9 +94,16 @@ Result<Bytes> AnimationEntryFromFolder(const fs::path& dir) {
             if (!PlainName(w[1])) return bad("a frame is a file of this folder");
             if (!Number(w[2], f.kind) || !Number(w[3], f.x) || !Number(w[4], f.y))
                 return bad("a frame is FILE KIND X Y");
-            const auto jpeg = ReadWholeFile(dir / std::string(w[1]));
-            if (!jpeg) return Error{"cannot read " + (dir / std::string(w[1])).string()};
-            f.jpeg = *jpeg;
+            // Frames that name one file share its data in the entry.
+            const auto [seen, first] =
+                frameOfFile.try_emplace(std::string(w[1]), static_cast<int32_t>(s.frames.size()));
+            if (!first) {
+                f.sameDataAs = seen->second;
+            } else {
+                const auto jpeg = ReadWholeFile(dir / std::string(w[1]), kEntryLimit);
+                if (!jpeg) return Error{"cannot read " + (dir / std::string(w[1])).string()};
+                f.jpeg = *jpeg;
+            }
             s.frames.push_back(std::move(f));
         } else {
             return bad("expected period, size, sound or frame");
@@ -116,9 +128,12 @@ std::string AnimationEntryToFolder(ByteSpan entry, const fs::path& dir) {
     }
     for (size_t i = 0; i < split->frames.size(); ++i) {
         const auto& f = split->frames[i];
+        // A frame that shows an earlier frame's data names that frame's file.
+        const size_t owner = f.sameDataAs >= 0 ? static_cast<size_t>(f.sameDataAs) : i;
         char name[32];
-        std::snprintf(name, sizeof name, "%03zu.jpg", i);
-        if (!WriteFileAtomic(dir / name, f.jpeg)) return std::string("cannot write ") + name;
+        std::snprintf(name, sizeof name, "%03zu.jpg", owner);
+        if (owner == i && !WriteFileAtomic(dir / name, f.jpeg))
+            return std::string("cannot write ") + name;
         list += "frame " + std::string(name) + " " + std::to_string(f.kind) + " " +
                 std::to_string(f.x) + " " + std::to_string(f.y) + "\n";
     }

@@ -26,6 +26,9 @@ using namespace tavrin;
 
 namespace {
 
+// A file packed as one entry: entries are at most 4 GiB.
+constexpr uint64_t kEntryFileLimit = uint64_t{4} << 30;
+
 constexpr char kUsage[] =
     "usage: tvntool list ARCHIVE\n"
     "       tvntool extract ARCHIVE NAME OUT [--decode] [--codec step|ramp]\n"
@@ -196,7 +199,7 @@ struct PackSettings {
 // compressed (layout M), everything else stored as it is.
 Result<Bytes> EntryFromFile(const fs::path& file, const fs::path& out, const PackSettings& p) {
     if (tvntool::IsAnimationFolder(file)) return tvntool::AnimationEntryFromFolder(file);
-    const auto data = ReadWholeFile(file);
+    const auto data = ReadWholeFile(file, kEntryFileLimit);
     if (!data) return Error{"cannot read " + file.string()};
     const std::string ext = Lower(file.extension().string());
     if (p.layout == IndexLayout::S && ext == ".txt") {
@@ -510,7 +513,7 @@ int Sizes(const std::vector<std::string>& args) {
     std::printf("NAME\tWIDTH\tHEIGHT\tPNG\tPACKED\tRATIO\tSTAGES\n");
     for (const auto& arg : args) {
         const fs::path file(arg);
-        const auto data = ReadWholeFile(file);
+        const auto data = ReadWholeFile(file, kEntryFileLimit);
         if (!data) return Fail("cannot read " + file.string());
         const bool png = Lower(file.extension().string()) == ".png";
         auto picture = png ? DecodePng(*data) : DecodeJpeg(*data);
