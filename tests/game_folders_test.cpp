@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 #include "app/command_line.h"
+#include "app/game_choice.h"
 #include "app/paths.h"
 #include "platform/movie/movie_module.h"
 #include "resources/file_io.h"
@@ -145,6 +150,73 @@ TEST(CommandLine, APlainArgumentIsTheGameFolder) {
         {"/a", "/b"}, {"--game", "/a", "/b"}, {"/a", "--game", "/b"},
         {""},         {"--choose", "/a"},     {"--choose", "--headless"}};
     for (const auto& args : bad) EXPECT_FALSE(ParseCommandLine(args)) << args[0];
+}
+
+// PATH for the length of a test: the desktop's chooser is looked up there.
+class ScopedPath {
+  public:
+    explicit ScopedPath(const fs::path& dir) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        setenv("PATH", dir.c_str(), 1);
+    }
+    ~ScopedPath() { setenv("PATH", old_.c_str(), 1); }
+
+  private:
+    std::string old_;
+};
+
+void WriteProgram(const fs::path& file, const std::string& script) {
+    WriteBytes(file, "#!/bin/sh\n" + script);
+    chmod(file.c_str(), 0755);
+}
+
+ExternalFolderPicker::State Finish(DesktopFolderPicker& picker, fs::path& chosen) {
+    ExternalFolderPicker::State state;
+    do state = picker.Poll(chosen);
+    while (state == ExternalFolderPicker::State::Open);
+    return state;
+}
+
+TEST(DesktopFolderPicker, AsksZenityOrKdialogAndReadsTheirAnswer) {
+    TempDir dir;
+    const fs::path bin = dir.Path() / "bin";
+    fs::create_directories(bin);
+    ScopedPath path(bin);
+    DesktopFolderPicker picker;
+    EXPECT_FALSE(picker.Open("Choose", "/home/p"));  // neither on PATH: the browser serves
+
+    // kdialog serves when zenity is missing; its arguments name the start folder.
+    WriteProgram(bin / "kdialog", "[ \"$3\" = --getexistingdirectory ] && echo \"$4/garden\"\n");
+    fs::path chosen;
+    ASSERT_TRUE(picker.Open("Choose", "/home/p"));
+    EXPECT_EQ(Finish(picker, chosen), ExternalFolderPicker::State::Chosen);
+    EXPECT_EQ(chosen, "/home/p/garden");
+
+    struct Case {
+        const char* script;
+        ExternalFolderPicker::State state;
+        const char* folder;
+    } cases[] = {
+        {"echo /games/\xe9\xbb\x84\n", ExternalFolderPicker::State::Chosen, "/games/\xe9\xbb\x84"},
+        {"exit 1\n", ExternalFolderPicker::State::Cancelled, ""},  // cancelled
+        {"echo /games/x; exit 5\n", ExternalFolderPicker::State::Cancelled, ""},
+        {"printf '/a\\n/b\\n'\n", ExternalFolderPicker::State::Cancelled, ""},  // not one folder
+        {"kill -9 $$\n", ExternalFolderPicker::State::Cancelled, ""},
+    };
+    for (const auto& c : cases) {
+        WriteProgram(bin / "zenity", c.script);
+        chosen.clear();
+        ASSERT_TRUE(picker.Open("Choose", "/home/p")) << c.script;
+        EXPECT_EQ(Finish(picker, chosen), c.state) << c.script;
+        EXPECT_EQ(chosen, c.folder) << c.script;
+    }
+
+    // A chooser still open when the game chooser closes is ended with it.
+    WriteProgram(bin / "zenity", "exec /bin/sleep 600\n");
+    ASSERT_TRUE(picker.Open("Choose", "/home/p"));
+    EXPECT_EQ(picker.Poll(chosen), ExternalFolderPicker::State::Open);
+    picker.Close();
+    EXPECT_EQ(picker.Poll(chosen), ExternalFolderPicker::State::Cancelled);
 }
 
 }  // namespace

@@ -322,18 +322,26 @@ Result<std::optional<fs::path>> RunGameChooser(const GameChooserOptions& options
     ImGuiSdlRenderer drawer(renderer.get());
     Chooser chooser(options, font);
 
+    int settle = 0;
     while (!chooser.Done()) {
         SDL_Event ev;
-        // The frame after an event settles hover and focus; while the desktop's chooser is open
-        // the window looks for its answer a few times a second.
-        if (SDL_WaitEventTimeout(&ev, chooser.Picking() ? 100 : 500)) {
-            do {
-                ImGui_ImplSDL2_ProcessEvent(&ev);
-                if (ev.type == SDL_TEXTINPUT) font.Want(ev.text.text);
-                if (ev.type == SDL_QUIT ||
-                    (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
-                    chooser.Close();
-            } while (SDL_PollEvent(&ev));
+        // What an event changes shows in the frame after the one that saw it; an idle window
+        // draws again only when an event or the desktop's chooser asks it to.
+        const int timeout = settle > 0 ? 0 : chooser.Picking() ? 100 : 500;
+        bool pending = SDL_PollEvent(&ev) || SDL_WaitEventTimeout(&ev, timeout);
+        settle = pending ? 2 : std::max(0, settle - 1);
+        while (pending) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            if (ev.type == SDL_TEXTINPUT) font.Want(ev.text.text);
+            if (ev.type == SDL_QUIT ||
+                (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE))
+                chooser.Close();
+            // ImGui reads the buttons and keys once a frame: a press and its release, or the two
+            // clicks of a double click, each get a frame of their own.
+            if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP ||
+                ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP)
+                break;
+            pending = SDL_PollEvent(&ev);
         }
         if (chooser.Done()) break;
         chooser.Poll();
