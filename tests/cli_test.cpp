@@ -221,6 +221,14 @@ TEST(Headless, WhereNamesTheGameSaveAndSettingsPaths) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "game\t" + game.GameDir().string() + "\nsaves\t" + game.GameDir().string() +
                            "\nsettings\t" + (game.ConfigDir() / "settings.ini").string() + "\n");
+    // The folder as a plain argument, or a file in it (a file manager's "open with").
+    for (const auto& named : {game.GameDir(), game.GameDir() / "qz_data.tvn"}) {
+        const CommandRun plain = Shell(std::string(TAVRIN_BINARY) + " --where --config " +
+                                           Q(game.ConfigDir()) + " " + Q(named),
+                                       game.ConfigDir());
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(plain.out, run.out) << named;
+    }
 }
 
 }  // namespace
