@@ -4,12 +4,8 @@ set(TAVRIN_CONTACT "Tavrin developers <maintainers@tavrin.org>")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog packaging/changelog @ONLY)
 find_program(GZIP gzip REQUIRED)
-add_custom_command(OUTPUT packaging/changelog.gz
-    COMMAND ${GZIP} -9nfk changelog
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging
-    VERBATIM)
-add_custom_target(package_changelog ALL DEPENDS packaging/changelog.gz)
+execute_process(COMMAND ${GZIP} -9nfk changelog
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
