@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <system_error>
 
@@ -79,18 +78,15 @@ std::optional<Bytes> ReadOpened(int fd, uint64_t offset, uint64_t size, ReadErro
         Tell(why, ReadError::TooLarge);
         return std::nullopt;
     }
-    try {
-        Bytes data(static_cast<size_t>(size));
-        if (!ReadExactly(fd, offset, data.data(), data.size())) {
-            Tell(why, ReadError::Failed);
-            return std::nullopt;
-        }
-        Tell(why, ReadError::None);
-        return data;
-    } catch (const std::bad_alloc&) {
-        Tell(why, ReadError::TooLarge);
+    // Without the memory for a size the bounds allow, std::bad_alloc goes to the caller, which
+    // knows what the file was for and tells the player what is lost.
+    Bytes data(static_cast<size_t>(size));
+    if (!ReadExactly(fd, offset, data.data(), data.size())) {
+        Tell(why, ReadError::Failed);
         return std::nullopt;
     }
+    Tell(why, ReadError::None);
+    return data;
 }
 
 }  // namespace

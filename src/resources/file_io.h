@@ -15,7 +15,7 @@ enum class ReadError {
     None,
     Missing,   // no such file
     NotAFile,  // a folder, a FIFO, a device in its place
-    TooLarge,  // larger than the reader allows, or more than memory holds
+    TooLarge,  // larger than the reader allows
     Failed,    // cannot be opened or read
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <system_error>
 
 #include "resources/file_io.h"
@@ -22,6 +23,10 @@ std::string ThumbnailFileName(int slot) {
 }
 
 namespace {
+
+void ReportNoMemory(const fs::path& path) {
+    std::fprintf(stderr, "tavrin: %s: not enough memory to read it; not loaded\n", path.c_str());
+}
 
 bool ValidSlot(int slot) {
     return slot >= kFirstSlot && slot <= kLastSlot;
@@ -94,10 +99,14 @@ SlotRead SaveFolder::ReadSlot(int slot) const {
     if (!path) return read;
     read.state = SlotState::Damaged;
     // A file of another size is damaged whatever it holds: it is never read, however large.
-    ReadError why = ReadError::None;
-    const std::optional<Bytes> bytes = ReadWholeFile(*path, kSlotFileSize, &why);
-    if (!bytes || bytes->size() != kSlotFileSize) return read;
-    read.file = ParseSlotFile(*bytes);
+    try {
+        const std::optional<Bytes> bytes = ReadWholeFile(*path, kSlotFileSize);
+        if (!bytes || bytes->size() != kSlotFileSize) return read;
+        read.file = ParseSlotFile(*bytes);
+    } catch (const std::bad_alloc&) {
+        ReportNoMemory(*path);
+        read.file.reset();
+    }
     if (read.file) read.state = SlotState::Present;
     return read;
 }
@@ -221,10 +230,15 @@ std::optional<SystemData> SaveFolder::ReadSystemData() const {
     // Bytes past the last block are ignored, so they are not read either.
     const std::optional<uint64_t> size = RegularFileSize(*path);
     if (!size) return std::nullopt;
-    const std::optional<Bytes> bytes =
-        ReadFileRange(*path, 0, std::min<uint64_t>(*size, kSystemDataSize));
-    if (!bytes) return std::nullopt;
-    return ParseSystemData(*bytes);
+    try {
+        const std::optional<Bytes> bytes =
+            ReadFileRange(*path, 0, std::min<uint64_t>(*size, kSystemDataSize));
+        if (!bytes) return std::nullopt;
+        return ParseSystemData(*bytes);
+    } catch (const std::bad_alloc&) {
+        ReportNoMemory(*path);
+        return std::nullopt;
+    }
 }
 
 bool SaveFolder::WriteSystemData(const SystemData& data) {
