@@ -8,18 +8,6 @@
 #include "text/sjis.h"
 
 namespace tavrin {
-namespace {
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> ResolveMovieFile(const std::filesystem::path& gameDir,
                                                       std::string_view name) {
@@ -45,7 +33,7 @@ std::optional<std::filesystem::path> ResolveMovieFile(const std::filesystem::pat
     const std::filesystem::path dir = file.parent_path();
     const std::string wanted = file.filename().string();
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (SameNoCase(entry.path().filename().string(), wanted)) return entry.path();
+        if (SjisEqualNoCase(entry.path().filename().string(), wanted)) return entry.path();
     }
     return file;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "resources/file_io.h"
+#include "text/sjis.h"
 
 namespace tavrin {
 namespace fs = std::filesystem;
@@ -275,20 +276,11 @@ bool SlotFolderName(std::string_view base) {
     return lower == SlotFileName(slot) || lower == ThumbnailFileName(slot);
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void SaveFolder::RemoveStaleTemporaries() const {
     tavrin::RemoveStaleTemporaries(root_, [](std::string_view base) {
-        return SameNoCase(base, kSystemDataName) || SameNoCase(base, kRecollectionName);
+        return SjisEqualNoCase(base, kSystemDataName) || SjisEqualNoCase(base, kRecollectionName);
     });
     if (const std::optional<fs::path> folder = FindSlotFolder()) {
         tavrin::RemoveStaleTemporaries(*folder, SlotFolderName);
