@@ -29,14 +29,16 @@ constexpr const char* kOnePage = "*gra Abg 0\n最初の一行。\n\\\n!V001=1\n"
 
 struct SettingsGame {
     TestGame game;
+    std::string main = kOnePage;
     // What the engine looked like at the input script's "state" event.
     std::function<void(TForm1&)> atState;
+    std::string stateName;  // the file the input script's "state" event named
 
     // Starts a game at its first click wait with the message window shown; the input runs
     // from 1000 ms on.
     TForm1& Start(const std::string& input,
                   std::vector<std::pair<std::string, std::string>> settings = {}) {
-        game.Script("main", kOnePage)
+        game.Script("main", main)
             .Picture("Abg", testpics::DrawnBackground(800, 600))
             .Entry(ArchiveId::Wav1, "TON1145", testing::TestVoice(3000));
         for (const auto& [name, value] : settings) game.Setting(name, value);
@@ -45,7 +47,8 @@ struct SettingsGame {
         EXPECT_TRUE(events.ok()) << events.error();
         if (events.ok()) game.Input(std::move(events.value()));
         TForm1& e = game.Start();
-        game.Platform().SetStateWriter([this](const std::string&) {
+        game.Platform().SetStateWriter([this](const std::string& name) {
+            stateName = name;
             if (atState) atState(game.Engine());
         });
         return e;
@@ -160,6 +163,35 @@ TEST(SettingsDialog, VolumesChangeWhileTheDialogIsUpAndTheOverallVolumeIsNotKept
     for (const char* name : {"Vol2", "Vol3", "Vol4"}) EXPECT_FALSE(stored.Has("KESTRIA", name));
 }
 
+// "日付を表示する" shows or takes away the story's date at once, behind the dialog.
+TEST(SettingsDialog, TheDateComesAndGoesWithItsCheckBox) {
+    SettingsGame g;
+    g.main = std::string("!V100=816;S004=1\n") + kOnePage;
+    g.Start(
+        "@1000 toolbar SpeedButton2\n@1100 dialog TForm3 CheckBox6=0 open\n@1200 state off\n"
+        "@1300 dialog TForm3 CheckBox6=1 open\n@1400 state on\n@1500 dialog TForm3 ok\n");
+    // True when the screen's top-left corner, where the date stands, shows the scene alone.
+    auto cornerIsScene = [&](const TForm1& e) {
+        for (int y = 12; y < 47; ++y) {
+            if (std::memcmp(g.P().PaintBox().Row(y) + 3 * 12,
+                            e.surfaces.SceneSurface.Row(y) + 3 * 12, 3 * 100) != 0)
+                return false;
+        }
+        return true;
+    };
+    g.game.RunUntil(900);
+    ASSERT_FALSE(cornerIsScene(g.E()));  // 8/16
+    std::vector<std::pair<std::string, bool>> seen;
+    g.atState = [&](TForm1& e) {
+        seen.emplace_back(g.stateName, cornerIsScene(e));
+        EXPECT_TRUE(
+            std::memcmp(g.P().PaintBox().Row(30), e.surfaces.FrameSurface.Row(30), 3 * 800) == 0);
+    };
+    g.game.RunUntil(1600);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"off", true}, {"on", false}}));
+    EXPECT_EQ(g.E().vars.S[sv::kDateShown], 1);
+}
+
 TEST(SettingsDialog, DefaultSetsTheWindowColourAndTheWindowIsRebuiltOnClose) {
     SettingsGame g;
     g.Start(
@@ -194,6 +226,32 @@ TEST(SettingsDialog, DefaultSetsTheWindowColourAndTheWindowIsRebuiltOnClose) {
     const uint8_t* window = after.Row(kWindowTop + 100) + 3 * 10;
     EXPECT_GT(window[0], window[2]);  // mostly blue
     EXPECT_NE(std::memcmp(before.Row(kWindowTop + 100), after.Row(kWindowTop + 100), 3 * 800), 0);
+}
+
+// The click-wait mark is blended over the window it stands on: after the window's colour
+// changes, no box of the old colour stays around the mark.
+TEST(SettingsDialog, TheClickWaitMarkTakesTheNewWindowColour) {
+    SettingsGame g;
+    // The mark: a white square in the middle of each frame, nothing around it.
+    Surface mark(15 * 24, 50);
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 15 * 24; ++x) {
+            const bool inside = y >= 8 && y < 16 && x % 24 >= 8 && x % 24 < 16;
+            uint8_t* colour = mark.Row(y) + 3 * x;
+            uint8_t* coverage = mark.Row(25 + y) + 3 * x;
+            std::fill_n(colour, 3, uint8_t{255});
+            std::fill_n(coverage, 3, inside ? uint8_t{255} : uint8_t{0});
+        }
+    }
+    g.game.Picture("sys_clickw", mark);
+    g.Start("@1000 toolbar SpeedButton2\n@1100 dialog TForm3 TrackBar5=-200 ok\n");
+    g.game.RunUntil(1800);
+    ASSERT_EQ(g.E().modes.WaitKind, kWaitNewPage);
+    const Surface& shown = g.P().PaintBox();
+    const Surface& frame = g.E().surfaces.FrameSurface;
+    for (int y = 560; y < 565; ++y) {
+        EXPECT_EQ(std::memcmp(shown.Row(y) + 3 * 700, frame.Row(y) + 3 * 700, 3 * 60), 0) << y;
+    }
 }
 
 TEST(SettingsDialog, TheFontListOffersOnlyJapaneseNamesAndStoresTheChoice) {

@@ -191,8 +191,10 @@ void UpdateScreen(TForm1& e, int transition) {
 
 void PaintScreen(TForm1& e) {
     const Surfaces& s = e.surfaces;
-    const bool sceneOnly =
-        e.modes.ScreenMode == kScreenWindowHidden || e.modes.MessageWindowState == kWindowOpenStale;
+    // A voiced line that drama mode keeps out of sight is in the frame already.
+    const bool sceneOnly = e.modes.ScreenMode == kScreenWindowHidden ||
+                           e.modes.MessageWindowState == kWindowOpenStale ||
+                           (e.frame.HiddenText != 0 && S(e, sv::kFullScreenText) == 0);
     CopySurface(sceneOnly ? s.SceneSurface : s.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
 }

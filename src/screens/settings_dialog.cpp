@@ -291,6 +291,7 @@ void SettingsDialog::Changed(DialogControl& c) {
         e_.vars.S[sv::kDramaMode] = v;
     } else if (n == "CheckBox6") {
         e_.vars.S[sv::kDateShown] = v;
+        RedrawDate(e_);
     } else if (n == "CheckBox9") {
         StoreInt(e_, "WholeScale", v);
         s.WholeScale = v;
@@ -352,6 +353,9 @@ void ApplySettings(TForm1& e) {
             RestorePictures(e);
             UpdateScreen(e, 0);
         }
+        // The mark's frames carry the window under them: blended once the new window is in
+        // the frame.
+        ComposeClickMark(e);
     }
     const SettingsStore& store = e.settingsFile.Open();
     SettingsMirror& s = e.settings;

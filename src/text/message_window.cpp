@@ -10,6 +10,9 @@ namespace {
 
 // The V variable that holds the in-story date.
 constexpr int kDateV = 100;
+// Where the date is written: its characters stand one step right of this.
+constexpr int kDateX = 12;
+constexpr int kDateY = 12;
 
 constexpr int kModeTransition = 6;
 constexpr int kFadeStepMs = 10;
@@ -150,8 +153,12 @@ ScreenRect DrawClickWaitFrame(TextContext& c, int frame) {
 
 void HideWindow(TextContext& c) {
     // The frame, not the paint box: a glossary pop-up or a hover highlight on the paint box
-    // must not come back with the window.
-    c.t.hiddenWindowCopy = c.frame;
+    // must not come back with the window. But while drama mode keeps a voiced line out of
+    // sight (or the window is open but not yet shown), the frame holds what the screen must
+    // not show yet, and the screen as it is comes back.
+    const bool frameOutOfSight =
+        c.timing.HiddenText != 0 || c.modes.MessageWindowState == kWindowOpenStale;
+    c.t.hiddenWindowCopy = frameOutOfSight ? c.paintBox : c.frame;
     PutPicture(c.scene, c.paintBox, 0, 0);
     c.modes.ScreenMode = kScreenWindowHidden;
 }
@@ -164,7 +171,25 @@ void RestoreHiddenWindow(TextContext& c) {
 
 void ShowDate(TextContext& c) {
     if (c.S(sv::kDateShown) == 0 || c.vars.V[kDateV] == 0) return;
-    DrawTextLine(c.t.glyphs, DateText(c.vars.V[kDateV]), 12, 0, c.frame, 12);
+    DrawTextLine(c.t.glyphs, DateText(c.vars.V[kDateV]), kDateX, 0, c.frame, kDateY);
+}
+
+void RedrawDate(TextContext& c) {
+    if (c.modes.ScreenMode != kScreenPlay || c.FullScreen() || c.modes.ChoiceMode != kChoiceNone ||
+        c.modes.SaveLoadScreen != kSaveLoadClosed) {
+        return;  // the date comes or goes with the next frame composed
+    }
+    // Under the date lies the scene; the area holds the longest date "%d/%d" can write.
+    constexpr int kLongestDate = 23;
+    constexpr int kDateStep = 12;  // DrawTextLine's step from one character to the next
+    const int w = kDateStep * (kLongestDate + 1) + kCellColumns;
+    const int h = kCellRows;
+    CopyRect(c.scene, kDateX, kDateY, w, h, c.frame, kDateX, kDateY);
+    if (c.timing.HiddenText == 0) ShowDate(c);
+    if (c.timing.HiddenText == 0 && c.modes.MessageWindowState != kWindowOpenStale) {
+        CopyRect(c.frame, kDateX, kDateY, w, h, c.paintBox, kDateX, kDateY);
+        c.services.Refresh();
+    }
 }
 
 }  // namespace tavrin

@@ -30,5 +30,7 @@ void HideWindow(TextContext& c);
 void RestoreHiddenWindow(TextContext& c);
 // The in-story date (V100) at the window's top left, when S-variable DateShown allows it.
 void ShowDate(TextContext& c);
+// The date drawn again, or erased, on the frame and the screen once DateShown has changed.
+void RedrawDate(TextContext& c);
 
 }  // namespace tavrin

@@ -74,6 +74,10 @@ void RebuildMessageWindow(TForm1& e) {
     EngineText t(e);
     BuildWindowPlate(t.c);
     BuildWindowSurface(t.c);
+}
+
+void ComposeClickMark(TForm1& e) {
+    EngineText t(e);
     ComposeClickMark(t.c);
 }
 
@@ -347,6 +351,11 @@ void RedrawWindowBackgroundAndButtons(TForm1& e) {
 void CloseMessageWindow(TForm1& e) {
     EngineText t(e);
     CloseWindow(t.c);
+}
+
+void RedrawDate(TForm1& e) {
+    EngineText t(e);
+    RedrawDate(t.c);
 }
 
 }  // namespace tavrin

@@ -24,9 +24,11 @@ int LoadGlossary(TForm1& e);
 // Applies the font settings (start and the settings dialog).
 void ReconfigureFont(TForm1& e);
 // After the settings dialog changed the font or the window colour (the font itself is already
-// reconfigured): the window plate, its cache, the window over the scene and the click-wait
-// frames again.
+// reconfigured): the window plate, its cache and the window over the scene again.
 void RebuildMessageWindow(TForm1& e);
+// The click-wait mark's frames blended again over the frame as it now is (after the window or
+// the scene under the mark has changed).
+void ComposeClickMark(TForm1& e);
 
 // What the typing of a text, speaker, blank or page-stop line tells the interpreter step.
 enum class TypingResult {
@@ -80,5 +82,7 @@ void RestoreTextFont(TForm1& e);
 // The sepia fade shows the window's background and buttons over the new scene.
 void RedrawWindowBackgroundAndButtons(TForm1& e);
 void CloseMessageWindow(TForm1& e);
+// The in-story date shown or taken away at once (the settings' "日付を表示する").
+void RedrawDate(TForm1& e);
 
 }  // namespace tavrin

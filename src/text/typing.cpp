@@ -522,14 +522,18 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
                        bool& needNextLine) {
     const std::string_view line = rawLine.substr(0, rawLine.find('\0'));
     size_t pos = static_cast<size_t>(std::clamp<int64_t>(position, 0, int64_t(line.size())));
+    bool lineBegun = false;
     auto finish = [&](TypingOutcome outcome) {
         position = static_cast<int>(pos);
         return outcome;
     };
-    if (pos == 0 && !InsertPending(c)) {
-        if (const auto done = TypeLineKind(c, line, pos, needNextLine)) return finish(*done);
-    }
     for (;;) {
+        // A line fetched while the previous line's last tag still inserts its text begins
+        // only once that text is typed, whether it is typed a character per step or at once.
+        if (pos == 0 && !lineBegun && !InsertPending(c)) {
+            lineBegun = true;
+            if (const auto done = TypeLineKind(c, line, pos, needNextLine)) return finish(*done);
+        }
         std::string_view ch;
         if (InsertPending(c)) {
             ch = TakeInsertedChar(c);
