@@ -414,6 +414,23 @@ TEST_F(Recollection, SlotNamesFromTheDialogAndPlayListsKeptAcrossRuns) {
               (std::array<int, 3>{3, 2, 0}));
 }
 
+// A music room lights the slot of the track playing, and only that one: the track played
+// before goes dark again once the pointer has left it.
+TEST_F(Screens, MusicRoomLightsOnlyTheTrackPlaying) {
+    Start("*viewer VIEW_3\n!V001=1\n");
+    RunUntilScreen(kScreenViewer);
+    EXPECT_EQ(At(PB(), 30, 30), Grey(kBase));
+    Click(30, 30);
+    EXPECT_EQ(At(PB(), 30, 30), Grey(kSheet));
+    Click(210, 30);
+    EXPECT_EQ(At(PB(), 210, 30), Grey(kSheet));
+    PBMouseMove(E(), 400, 400);
+    game_.IdleRounds(40);  // the fades of the slots the pointer passed run out
+    EXPECT_EQ(At(PB(), 30, 30), Grey(kBase));
+    EXPECT_EQ(At(PB(), 210, 30), Grey(kSheet));
+    EXPECT_EQ(E().viewer.playing, 2);
+}
+
 // "sys_st": plate 100, its mask opaque, highlighted plate 220, its mask opaque.
 Surface PlateSheet() {
     Surface s(136, 120);
@@ -547,6 +564,32 @@ TEST(TreeKeys, UpAndDownStayInsideTheColumnsRows) {
     for (const auto& c : cases) {
         EXPECT_EQ(TreeKeyRow(rows, c.current, c.step), c.row) << c.current << " " << c.step;
     }
+}
+
+// The story a leaf jumps into begins on a page of its own: the prompt typed above the tree
+// goes with the window, and hiding and showing the window does not bring it back.
+TEST_F(Tree, AJumpIntoTheStoryLeavesThePromptBehind) {
+    game_.Script("t_morning", "朝の話。\n\\\n");
+    StartTree("*gra Acg1\n行きたい場面を選んでください。\n*seltree 0\n!V030=1\n");
+    RunUntilTree();
+    PBMouseMove(E(), 60, 30);
+    PBMouseMove(E(), 200, 25);
+    ASSERT_EQ(E().tree.target, "t_morning");
+    Click(200, 25);
+    for (int i = 0; i < 200 && E().modes.WaitKind == kWaitNone; ++i) game_.IdleRounds(1);
+    ASSERT_EQ(E().modes.WaitKind, kWaitNewPage);
+    const TextPage& page = E().text.page;
+    EXPECT_EQ(page.row, 2);  // the story's line alone, on the row under the speaker's
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(page.chars[1].data()) + 2, 8),
+              Sjis("朝の話。"));
+    const Surface shown = PB();
+    Click(400, 300, MouseButton::Right);
+    Click(400, 300);
+    EXPECT_EQ(E().modes.ScreenMode, kScreenPlay);
+    EXPECT_TRUE(PB() == shown);
+    EXPECT_TRUE(PB() == E().surfaces.FrameSurface);
+    // Above the window the scene shows, without the tree or the prompt's window.
+    EXPECT_EQ(At(PB(), 300, 300), Grey(1));
 }
 
 TEST_F(Tree, ATreeWithNothingVisibleClosesOnTheNextClick) {

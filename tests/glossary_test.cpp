@@ -72,9 +72,10 @@ TEST(Glossary, ThePopupStaysWhollyOnTheScreen) {
         PopupOrigin at;
     } cases[] = {
         {100, 400, {120, 220}},  // above and to the right of the word
-        {100, 20, {120, 0}},     // a word on the top rows: pushed down to the edge
-        {700, 300, {560, 120}},  // near the right edge: pulled left
-        {790, 5, {560, 0}},     {-2000000000, 2000000000, {0, 440}},
+        {100, 170, {120, 0}},    // a word near the top: pushed down to the edge, above it
+        {100, 20, {120, 68}},    // a word on the top row: below it, never over it
+        {100, 159, {120, 207}}, {700, 300, {560, 120}},  // near the right edge: pulled left
+        {790, 5, {560, 53}},    {-2000000000, 2000000000, {0, 440}},
     };
     for (const auto& c : cases) {
         const PopupOrigin at = GlossaryPopupOrigin(c.x, c.y, 240, 160);

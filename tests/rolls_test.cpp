@@ -8,7 +8,9 @@
 #include "play_fixture.h"
 #include "test_game.h"
 #include "test_pictures.h"
+#include "text/font_rasteriser.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin::testing {
 namespace {
@@ -164,6 +166,48 @@ TEST(ScrollRoll, ClosingTheProgramEndsItAfterTheQuestion) {
         EXPECT_EQ(game.Platform().MessageBoxes().size(), 1u);
         const bool ok = answer == MessageBoxResult::Ok;
         EXPECT_EQ(e.platform.TickCount() - t0, ok ? 600u : 720u * 30u) << ok;
+    }
+}
+
+// The credits of "special 5" rise up the strip on the right, each line centred in it and
+// whole, whatever its width up to the strip's.
+TEST(CreditsRoll, EachLineIsCentredInTheStripAndShownWhole) {
+    constexpr int kStripLeft = 544;
+    constexpr int kStripWidth = 256;
+    for (const char* utf8 : {"黄昏の庭", "開発チーム", "Tavrin エンジン"}) {
+        SCOPED_TRACE(utf8);
+        const std::string line = Sjis(utf8);
+        // The line's ink drawn alone.
+        FontRasteriser font;
+        font.SetFont(FontRequest{Sjis("ＭＳ 明朝"), 30, true, false});
+        Surface alone(400, 40);
+        alone.Fill(0, 0, 0);
+        font.DrawText(alone, 10, 0, line, {255, 255, 255}, TextQuality::Aliased);
+        // The roll lights every pixel the text touches at all.
+        for (int y = 0; y < alone.Height(); ++y) {
+            for (int x = 0; x < alone.Width(); ++x) {
+                uint8_t* p = alone.Row(y) + 3 * x;
+                if (p[0] != 0) std::fill_n(p, 3, uint8_t{255});
+            }
+        }
+        const Lit ink = LitPixels(alone, 0, 0, 400, 40);
+        ASSERT_TRUE(ink.Any());
+        ASSERT_LE(font.MeasureText(line), kStripWidth);
+
+        TestGame game;
+        game.Script("main", "").Script("endroll", "10\n*\n" + std::string(utf8) + "\n*\n");
+        TForm1& e = game.Start();
+        Lit widest;
+        game.Platform().SetRefreshObserver([&] {
+            // Rows away from the faded top and bottom of the strip.
+            const Lit lit = LitPixels(e.platform.PaintBox(), kStripLeft, 150, kStripWidth, 300);
+            if (lit.Any() && lit.right - lit.left > widest.right - widest.left) widest = lit;
+        });
+        SpecialCreditsRoll(e, "5");
+        ASSERT_TRUE(widest.Any());
+        EXPECT_EQ(widest.right - widest.left, ink.right - ink.left);
+        const int middle = (widest.left + widest.right) / 2;
+        EXPECT_NEAR(middle, kStripLeft + kStripWidth / 2, 6);
     }
 }
 

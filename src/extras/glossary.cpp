@@ -116,10 +116,17 @@ bool IsHiddenSpeaker(const Glossary& g, int dramaMode, std::string_view speaker)
 PopupOrigin GlossaryPopupOrigin(int wordX, int wordY, int width, int height) {
     constexpr int kRight = 20;
     constexpr int kAbove = 180;
+    constexpr int kWordHeight = 28;  // the hot spot's height
+    constexpr int kBelowGap = 20;
     const int64_t x = std::clamp<int64_t>(int64_t{wordX} + kRight, 0,
                                           std::max<int64_t>(0, kScreenWidth - int64_t{width}));
-    const int64_t y = std::clamp<int64_t>(int64_t{wordY} - kAbove, 0,
-                                          std::max<int64_t>(0, kScreenHeight - int64_t{height}));
+    int64_t y = int64_t{wordY} - kAbove;
+    if (y < 0) {
+        // No room above: at the screen's top edge while that leaves the word in sight, else
+        // below the word (the top rows of the full-screen layer), never over it.
+        y = height <= int64_t{wordY} ? 0 : int64_t{wordY} + kWordHeight + kBelowGap;
+    }
+    y = std::clamp<int64_t>(y, 0, std::max<int64_t>(0, kScreenHeight - int64_t{height}));
     return {static_cast<int>(x), static_cast<int>(y)};
 }
 

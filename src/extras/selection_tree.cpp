@@ -9,6 +9,7 @@
 #include "shell/engine.h"
 #include "text/glyphs.h"
 #include "text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -246,6 +247,7 @@ void SelectionTreeKey(TForm1& e, Key key) {
 
 void SelectionTreeDecide(TForm1& e, MouseButton) {
     SelectionTreeState& t = T(e);
+    bool called = false;
     if (!t.target.empty()) {
         const ScriptAndLabel target = ParseScriptAndLabel(t.target, 0);
         CallStack& stack = e.interp.callStack;
@@ -262,9 +264,13 @@ void SelectionTreeDecide(TForm1& e, MouseButton) {
             e.script.currentName = target.name;
             ResetWaitState(e);
             if (!target.label.empty()) JumpToLabel(e, target.label);
+            called = true;
         }
     }
     CloseSelectionTree(e);
+    // The story picked begins as a chapter does: the tree's prompt goes with the window, and
+    // the first line of the story opens the window on a page of its own.
+    if (called) CloseMessageWindow(e);
 }
 
 void CloseSelectionTree(TForm1& e) {

@@ -71,19 +71,13 @@ void CopyItem(const Surface& from, const ViewRect& r, Surface& to) {
     CopyRect(from, r.left, r.top, r.Width(), r.Height(), to, r.left, r.top);
 }
 
-void DrawPage(TForm1& e) {
+// The page from the set's pictures already loaded: plates, thumbnails and, in a music room,
+// the playing track's slot lit. It is what a fade returns to, and it is shown.
+void ComposePage(TForm1& e) {
     ViewerState& v = V(e);
     const ViewSet* set = CurrentSet(v);
     Surfaces& s = e.surfaces;
     Surface& frame = s.FrameSurface;
-    if (set) {
-        LoadScreenPicture(e, set->gra[0], s.SceneSurface);
-        LoadScreenPicture(e, set->gra[1], s.BgSurface);
-        if (!set->gra[2].empty()) {
-            Surface sheet;
-            if (LoadPicture(e, set->gra[2], sheet)) s.CharCenter = std::move(sheet);
-        }
-    }
     CopySurface(s.SceneSurface, frame);
     if (set) {
         const ViewPage& p = *v.page;
@@ -96,10 +90,29 @@ void DrawPage(TForm1& e) {
                 CopyRect(s.CharCenter, r.left, r.top, r.Width(), r.Height(), frame, r.left, r.top);
             }
         }
+        if (p.type == kViewMusicRoom && v.playing >= 1 && v.playing <= kViewSlots &&
+            set->slots[static_cast<size_t>(v.playing)].state != kSlotAbsent) {
+            CopyItem(s.CharCenter, p.SlotRect(v.playing), frame);
+        }
     }
     v.drawn = frame;
     CopySurface(frame, e.platform.PaintBox());
     e.platform.Refresh();
+}
+
+void DrawPage(TForm1& e) {
+    ViewerState& v = V(e);
+    const ViewSet* set = CurrentSet(v);
+    Surfaces& s = e.surfaces;
+    if (set) {
+        LoadScreenPicture(e, set->gra[0], s.SceneSurface);
+        LoadScreenPicture(e, set->gra[1], s.BgSurface);
+        if (!set->gra[2].empty()) {
+            Surface sheet;
+            if (LoadPicture(e, set->gra[2], sheet)) s.CharCenter = std::move(sheet);
+        }
+    }
+    ComposePage(e);
 }
 
 // The item's rectangle between the drawn page and the hover picture. (The base picture alone
@@ -365,12 +378,9 @@ void ViewerClick(TForm1& e, int x, int y, MouseButton button) {
         return;
     }
     if (type == kViewMusicRoom && slot && set) {
-        const ViewRect r = v.page->SlotRect(item);
-        CopyItem(e.surfaces.CharCenter, r, e.surfaces.FrameSurface);
-        CopyItem(e.surfaces.CharCenter, r, v.drawn);
-        CopySurface(e.surfaces.FrameSurface, e.platform.PaintBox());
-        e.platform.Refresh();
+        // The slot of the track now playing is lit, and the one played before goes dark.
         PlayTrack(e, item);
+        ComposePage(e);
         return;
     }
     if (type == kViewMusicPlayer) {

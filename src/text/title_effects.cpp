@@ -103,15 +103,20 @@ CreditsRoll ParseCreditsRoll(std::string_view script) {
 
 void RunCreditsRoll(EffectContext& c, const CreditsRoll& roll, const Surface& background) {
     const int count = static_cast<int>(roll.lines.size());
-    const int height = kRollLineHeight * count + 580;
+    // The last line stands at 600 + 32 (L - 1) and is 32 rows high: the picture holds it whole.
+    const int height = kRollLineHeight * count + 600;
     // The credits as lit or dark pixels (white on black), one byte each.
     std::vector<uint8_t> lit(static_cast<size_t>(kRollWidth) * height, 0);
     {
         Surface picture(kRollWidth, height);
         c.font.SetFont(FontRequest{Sjis("ＭＳ 明朝"), kRollFontHeight, true, false});
+        // Each line is centred in the part of the picture the strip shows; a line wider than
+        // the strip shows its beginning.
         for (int i = 0; i < count; ++i) {
-            c.font.DrawText(picture, 0, 600 + kRollLineHeight * i,
-                            roll.lines[static_cast<size_t>(i)], {255, 255, 255},
+            const std::string_view line = roll.lines[static_cast<size_t>(i)];
+            const int x =
+                kRollWindowX + std::max(0, (kRollStripWidth - c.font.MeasureText(line)) / 2);
+            c.font.DrawText(picture, x, 600 + kRollLineHeight * i, line, {255, 255, 255},
                             TextQuality::Aliased);
         }
         for (int y = 0; y < height; ++y) {
