@@ -200,6 +200,48 @@ TEST(AutoNavigation, RecordsPicksAndReplaysThemWithoutInput) {
     EXPECT_EQ(e.choice.record[1], 0);
 }
 
+// A choice on the full-screen text layer is recorded, and replayed, like one in the window's
+// box: the window's choice after it replays its own pick, not the full-screen one's.
+TEST(AutoNavigation, ReplaysFullScreenAndWindowChoicesInTheirOrder) {
+    const char* story =
+        "*rec\n*select\n{一\n!V001=1\n{二\n!V001=2\n}\n!S150=0\n"
+        "*select\n{三\n!V002=1\n{四\n!V002=2\n{五\n!V002=3\n}\n!V003=1\n";
+    PlayGame g;
+    TForm1& e = g.Start(story, [](TForm1& e) { e.vars.S[150] = 1; });
+    ASSERT_EQ(e.modes.ChoiceMode, kChoiceFullScreen);
+    g.Click(30, 80);  // "二", the second row
+    ASSERT_EQ(e.modes.ChoiceMode, kChoiceNone);
+    while (e.modes.ChoiceMode != kChoiceWindow) {
+        ApplicationIdle(e);
+        ASSERT_LT(g.P().TickCount(), 5000u);
+    }
+    g.IdleRounds(12);                                       // past the click debounce
+    g.Click(400, e.choice.boxTop + 2 * kOptionPitch + 25);  // "五"
+    while (e.vars.V[3] == 0) {
+        ApplicationIdle(e);
+        ASSERT_LT(g.P().TickCount(), 10000u);
+    }
+    ASSERT_EQ(e.vars.V[1], 2);
+    ASSERT_EQ(e.vars.V[2], 3);
+    EXPECT_EQ(e.vars.S[152], 2);
+
+    // Replayed from the start, both choices pick themselves.
+    e.vars.V[1] = e.vars.V[2] = e.vars.V[3] = 0;
+    e.vars.S[151] = 2;
+    e.vars.S[150] = 1;
+    e.script.readPosition = 0;
+    e.script.needNextLine = true;
+    while (e.vars.V[3] == 0) {
+        ApplicationIdle(e);
+        ASSERT_LT(g.P().TickCount(), 30000u);
+        ASSERT_EQ(e.modes.ChoiceMode, kChoiceNone);
+    }
+    EXPECT_EQ(e.vars.V[1], 2);
+    EXPECT_EQ(e.vars.V[2], 3);
+    EXPECT_EQ(e.vars.S[153], 2);
+    EXPECT_EQ(e.vars.S[151], 1);  // the record ran out with the last of them
+}
+
 TEST(AutoNavigation, AnImpossibleRecordedPickLeavesTheChoiceToThePlayer) {
     PlayGame g;
     TForm1& e = g.Start(kTwoWay, [](TForm1& e) {

@@ -336,15 +336,18 @@ void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
 }
 
 void LeaveSkipMode(TForm1& e) {
+    const Modes& m = e.modes;
     e.vars.S[sv::kQuickSkip] = 0;
     e.vars.S[sv::kQuickAuto] = 0;
-    if (QuickButtonsShown(e)) {
-        if (e.modes.SkipState > kSkipAll) {
-            RestorePictures(e);
-            UpdateScreen(e, 0);
-        }
-        RedrawQuickButtons(e);
+    // Fast skipping loaded none of the backgrounds it passed: the scene is rebuilt and shown,
+    // whether the window is open, closed or the full-screen layer is up. (A choice on the
+    // screen was built over the rebuilt scene already.)
+    if (m.SkipState > kSkipAll && m.ScreenMode == kScreenPlay &&
+        m.SaveLoadScreen == kSaveLoadClosed && m.ChoiceMode == kChoiceNone) {
+        RestorePictures(e);
+        UpdateScreen(e, 0);
     }
+    if (QuickButtonsShown(e)) RedrawQuickButtons(e);
     e.modes.SkipState = kSkipOff;
 }
 

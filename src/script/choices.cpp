@@ -323,15 +323,21 @@ void SelectCommand(TForm1& e, bool sel2) {
     const Point p = e.input.lastPointer;
     ChoiceHover(e, p.x, p.y);
     busy.Release();
-    // A recorded pick is replayed in the message window's box only; on the full-screen text
-    // layer the player picks.
-    if (!textMode) ReplayPick(e);
+    // Every choice that records its pick replays it, in the window's box and on the full-screen
+    // layer alike: the record is read in the order it was written.
+    ReplayPick(e);
     AutoSave(e);
 }
 
 void ClickmapCommand(TForm1& e, std::string_view name) {
     Modes& m = e.modes;
     ChoiceState& c = e.choice;
+    // Skipping that goes on past the map ("BreakonSelect" off) loaded none of the backgrounds
+    // it passed: the map is shown over the scene they make.
+    if (m.SkipState == kSkipFast) {
+        RestorePictures(e);
+        UpdateScreen(e, 0);
+    }
     const bool loaded = LoadScript(e, "map", ScriptTarget::Aux);
     c.options = loaded ? ReadClickMap(e.script.Aux(), name) : std::vector<ChoiceOption>{};
     const ScriptBytes script = e.script.Main();
@@ -373,6 +379,7 @@ void ClickmapCommand(TForm1& e, std::string_view name) {
     e.script.needNextLine = true;
     const Point p = e.input.lastPointer;
     ClickmapHover(e, p.x, p.y);
+    ReplayPick(e);
 }
 
 void RecCommand(TForm1& e) {

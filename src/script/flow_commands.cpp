@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "extras/viewer.h"
+#include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "script/arguments.h"
@@ -266,11 +267,21 @@ CommandResult CommandMark(TForm1& e, const CommandCall& call) {
     if (e.settings.Seen != 0) {
         // Skipping that only passes text read before stops at new text.
         e.interp.alreadyRead = false;
-        e.modes.SkipState = kSkipOff;
-        e.vars.S[sv::kQuickSkip] = 0;
-        RedrawQuickButtons(e);
+        StopSkipAtUnreadText(e);
     }
     return CommandResult::Continue;
+}
+
+void StopSkipAtUnreadText(TForm1& e) {
+    if (e.settings.Seen == 0 || e.interp.alreadyRead || e.modes.SkipState == kSkipOff) return;
+    if (e.modes.SkipState == kSkipFast) {
+        // The backgrounds fast skipping passed were not loaded.
+        RestorePictures(e);
+        UpdateScreen(e, 0);
+    }
+    e.modes.SkipState = kSkipOff;
+    e.vars.S[sv::kQuickSkip] = 0;
+    RedrawQuickButtons(e);
 }
 
 CommandResult CommandBackto(TForm1& e, const CommandCall&) {

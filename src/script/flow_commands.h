@@ -24,6 +24,9 @@ CommandResult CommandCjmp(TForm1& e, const CommandCall& call);
 CommandResult CommandSleep(TForm1& e, const CommandCall& call);
 CommandResult CommandWaitVoiceEnd(TForm1& e, const CommandCall& call);
 CommandResult CommandMark(TForm1& e, const CommandCall& call);
+// With the "Seen" setting on, skipping ends while the passage the last "mark " began has not
+// been read before, however the skipping began (the Shift key, the skip button).
+void StopSkipAtUnreadText(TForm1& e);
 CommandResult CommandBackto(TForm1& e, const CommandCall& call);
 CommandResult CommandBreak(TForm1& e, const CommandCall& call);
 CommandResult CommandGameclr(TForm1& e, const CommandCall& call);

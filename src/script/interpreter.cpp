@@ -32,9 +32,9 @@ std::string_view BlockName(std::string_view line) {
 void BeforeCommand(TForm1& e, int index) {
     const bool choiceOrLoad = index == kCommandSelect || index == kCommandClickmap ||
                               index == kCommandLoad || index == kCommandSel2;
-    // Fast skipping records picture names without loading them: rebuild the scene before the
-    // player has to look at it.
-    if (choiceOrLoad && e.modes.SkipState == kSkipFast) RestorePictures(e);
+    // Fast skipping records picture names without loading them: a choice rebuilds and shows
+    // the scene itself (whether or not skipping stops at it), a load puts back its own.
+    if (index == kCommandLoad && e.modes.SkipState == kSkipFast) RestorePictures(e);
     if (choiceOrLoad || index == kCommandSave || index == kCommandSetname ||
         index == kCommandSubtitle) {
         StopSkipAndAuto(e, false);

@@ -8,6 +8,7 @@
 #include "screens/movie.h"
 #include "screens/save_load.h"
 #include "script/choices.h"
+#include "script/flow_commands.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
 #include "shell/input_route.h"
@@ -47,6 +48,7 @@ bool PlayRound(TForm1& e, uint32_t t0) {
     if (m.ModalBusy) return false;
     e.rng.Next();
     if (m.QuitAtStart) e.platform.RequestClose();
+    StopSkipAtUnreadText(e);
     if (m.SkipState != kSkipOff) {
         // Skipping passes every page stop.
         if (PageWait(m.WaitKind)) NewPage(e);

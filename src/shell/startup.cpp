@@ -147,6 +147,9 @@ void StartMainScript(TForm1& e) {
     e.platform.SetWholeScaling(e.settings.WholeScale != 0);
     if (e.settings.SMode != 0) EnterFullScreen(e);
     e.interp.callStack.depth = 0;
+    // No "mark " has tested a passage yet: nothing is known to be unread, so skipping goes as
+    // far as the player likes until one does (and always in a game without marks).
+    e.interp.alreadyRead = true;
     e.script.currentName = "main";
     if (!LoadScript(e, "main", ScriptTarget::Main)) {
         StopAtStart(e, kDataUnreadable, kErrorCaption, MainScriptProblem(e.archives));
