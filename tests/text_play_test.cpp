@@ -75,6 +75,16 @@ struct TextGame {
         while (E().modes.WaitKind == kWaitNone && game.Platform().TickCount() < ms)
             game.RunUntil(game.Platform().TickCount() + 30);
     }
+    // Replaces the input still to come by events at their offsets from now (each an input
+    // script line without its time).
+    void InputFromNow(const std::vector<std::pair<uint32_t, std::string>>& events) {
+        std::string script;
+        for (const auto& [ms, event] : events)
+            script += "@" + std::to_string(game.Platform().TickCount() + ms) + " " + event + "\n";
+        auto parsed = ParseInputScript(script);
+        ASSERT_TRUE(parsed.ok());
+        game.Input(std::move(parsed.value()));
+    }
     const Surface& Screen() { return E().platform.PaintBox(); }
     // True when rows y0..y1 of the screen show the scene as it is, without window or text.
     bool ScreenShowsScene(int y0, int y1) {
@@ -259,6 +269,22 @@ TEST(TextPlay, ShiftSkipsAndControlAutoAdvancesThePages) {
     }
 }
 
+// With "Seen" on (the default), skipping does not pass a passage read for the first time,
+// whenever it is started in it; a passage read before skips.
+TEST(TextPlay, SkippingStopsAtTextNotReadBeforeWhenSeenIsOn) {
+    const std::string pages =
+        "*gra Abg 0\n*mark 5\n一ページ目。\n\\\n二ページ目。\n\\\n!V001=1\n=\n";
+    for (const bool readBefore : {false, true}) {
+        SCOPED_TRACE(readBefore ? "read before" : "first reading");
+        TextGame g;
+        TForm1& e = g.Start(pages, "@1000 keydown Shift\n");
+        if (readBefore) e.vars.SetReadMark(5);
+        g.game.RunUntil(2500);
+        EXPECT_EQ(e.vars.V[1], readBefore ? 1 : 0);
+        EXPECT_EQ(e.modes.SkipState, readBefore ? kSkipUnreadStops : kSkipOff);
+    }
+}
+
 TEST(TextPlay, DramaModeHidesAVoicedLineAndTurnsThePageWhenTheVoiceEnds) {
     constexpr uint32_t kRate = 8000;
     const std::vector<int16_t> oneSecond(kRate, 1000);
@@ -282,6 +308,129 @@ TEST(TextPlay, DramaModeHidesAVoicedLineAndTurnsThePageWhenTheVoiceEnds) {
     g.game.RunUntil(voiceBegan + 1500);
     EXPECT_EQ(e.vars.V[1], 1);  // no click: the voice's end turned the page
     EXPECT_EQ(e.frame.HiddenText, 0);
+}
+
+TEST(TextPlay, HidingAndShowingTheWindowKeepsADramaModeLineOutOfSight) {
+    constexpr uint32_t kRate = 8000;
+    const std::vector<int16_t> twoSeconds(2 * kRate, 1000);
+    TextGame g;
+    g.game.Script("speakers", "【葵】\n")
+        .Entry(ArchiveId::Wav1, "V_AOI", *EncodeRampEntry(twoSeconds, {1, kRate}));
+    g.game.Platform().Audio().SetPresent(true);
+    TForm1& e =
+        g.Start("*gra Abg 0\n!S070=1\n>【葵】\n「声だけの台詞」[voice V_AOI\n\\\n!V001=1\n=\n");
+    while (e.frame.HiddenText != 2 && g.game.Platform().TickCount() < 3000) {
+        g.game.RunUntil(g.game.Platform().TickCount() + 10);
+    }
+    ASSERT_EQ(e.frame.HiddenText, 2);
+    const uint32_t voiceBegan = g.game.Platform().TickCount();
+    g.InputFromNow({{100, "click 400 300 right"}, {400, "click 400 300 left"}});
+    g.game.RunUntil(voiceBegan + 200);
+    ASSERT_EQ(e.modes.ScreenMode, kScreenWindowHidden);
+    g.game.RunUntil(voiceBegan + 500);
+    EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));  // the line waits for its voice's end
+    PaintScreen(e);
+    EXPECT_TRUE(g.ScreenShowsScene(0, 600));
+    g.game.RunUntil(voiceBegan + 2500);
+    EXPECT_EQ(e.vars.V[1], 1);
+}
+
+// The glossary pop-up of a word on the full-screen layer's top row opens below the word, which
+// stays in sight.
+TEST(TextPlay, AGlossaryPopupLeavesItsWordInSightOnTheTopRow) {
+    TextGame g;
+    Surface tips(240, 320);
+    tips.Fill(200, 230, 240);
+    for (int y = 160; y < 320; ++y) std::fill_n(tips.Row(y), 3 * 240, uint8_t{255});
+    g.game.Script("tips", ":1\n夕顔\n夜に咲く白い花。\n:END\n").Picture("sys_tips", tips);
+    TForm1& e = g.Start("*gra Abg 0\n*mode 1\n[@1]の話。\n\\\n");
+    g.RunToWait(3000);
+    ASSERT_EQ(e.modes.WaitKind, kWaitNewPage);
+    ASSERT_EQ(g.Rows(), (std::vector<std::string>{"夕顔の話。"}));
+    g.InputFromNow({{100, "move 30 40"}});
+    g.game.RunUntil(g.game.Platform().TickCount() + 200);
+    ASSERT_NE(e.glossary.shownPopup, 0);
+    // The word (two characters from (20, 32)) shows as typed; the pop-up is on the screen.
+    for (int y = 32; y < 60; ++y) {
+        EXPECT_TRUE(std::equal(g.Screen().Row(y) + 3 * 20, g.Screen().Row(y) + 3 * 48,
+                               e.surfaces.FrameSurface.Row(y) + 3 * 20))
+            << y;
+    }
+    EXPECT_FALSE(g.Screen() == e.surfaces.FrameSurface);
+}
+
+// Fast skipping records the pictures it passes without loading them; whatever way it ends, the
+// player sees the scene those pictures make before being asked anything: a choice after the
+// window was closed, a choice on the full-screen layer, a click map the skipping runs into
+// ("BreakonSelect" off), and a click that stops the skipping on the full-screen layer.
+TEST(TextPlay, FastSkipShowsTheSceneItPassedBeforeThePlayerLooks) {
+    std::string pages;
+    for (int i = 0; i < 40; ++i) pages += "ページ。\n\\\n";
+    const struct Case {
+        const char* name;
+        std::string main;
+        const char* breakOnSelect;
+        const char* input;
+    } cases[] = {
+        {"window closed",
+         "*gra Abg 0\n一ページ。\n\\\n*win_close\n*gra Atwo 0\n*select\n{はい\n{いいえ\n}\n", "1",
+         ""},
+        {"full-screen choice",
+         "*mode 1\n*gra Abg 0\n一ページ。\n\\\n*gra Atwo 0\n*select\n{はい\n{いいえ\n}\n", "1", ""},
+        {"click map", "*gra Abg 0\n*gra Atwo 0\n*clickmap garden\n{\n!V001=1\n}\n", "0", ""},
+        {"click on the full-screen layer",
+         "*mode 1\n*gra Abg 0\n一ページ。\n\\\n*gra Atwo 0\n" + pages, "1", "@900 click 400 300\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TextGame g;
+        Surface two(800, 600);
+        two.Fill(200, 200, 200);
+        g.game.Picture("Atwo", two)
+            .Script("map", ":garden\n1\n池,0,0,100,100\n")
+            .Setting("BreakonSelect", k.breakOnSelect);
+        TForm1& e = g.Start(k.main, k.input);
+        e.modes.SkipState = kSkipFast;
+        while (e.modes.ChoiceMode == kChoiceNone && e.modes.SkipState != kSkipOff) {
+            g.game.RunUntil(g.game.Platform().TickCount() + 10);
+            ASSERT_LT(g.game.Platform().TickCount(), 3000u);
+        }
+        g.game.RunUntil(g.game.Platform().TickCount() + 100);
+        ASSERT_EQ(e.surfaces.SceneSurface.Row(300)[3 * 790], 200);
+        const int shown = g.Screen().Row(300)[3 * 790];
+        EXPECT_EQ(shown, e.vars.S[150] != 0 ? (200 * 128) >> 8 : 200);
+    }
+}
+
+// A line whose last tag inserts a text, clicked while it types: the inserted text ends that
+// line, and the wait line after it is still a wait, never a character of the page.
+TEST(TextPlay, AnInsertionThatEndsALineKeepsTheNextLineAWaitWhenClicked) {
+    struct Case {
+        const char* tag;
+        const char* inserted;
+    };
+    for (const Case& k : {Case{"[?V002]", "4096"}, Case{"[$0]", nullptr}}) {
+        SCOPED_TRACE(k.tag);
+        TextGame g;
+        TForm1& e = g.Start(std::string("*gra Abg 0\n!V002=4096\n長い一行の文がここにある。値は") +
+                            k.tag + "\n\\\n次のページ。\n\\\n");
+        const std::string inserted =
+            k.inserted ? std::string(k.inserted) : Cp932ToUtf8(std::string(e.vars.StringSlot(0)));
+        ASSERT_FALSE(inserted.empty());
+        while (e.text.page.charactersOnPage < 3) {
+            g.game.RunUntil(g.game.Platform().TickCount() + 5);
+            ASSERT_LT(g.game.Platform().TickCount(), 2000u);
+        }
+        PBMouseDown(e, MouseButton::Left, 400, 300);  // finish the page at once
+        g.RunToWait(3000);
+        EXPECT_EQ(e.modes.WaitKind, kWaitNewPage);
+        EXPECT_EQ(g.Rows(),
+                  (std::vector<std::string>{"", "  長い一行の文がここにある。値は" + inserted}));
+        g.InputFromNow({{400, "click 400 300"}});
+        g.game.RunUntil(g.game.Platform().TickCount() + 1500);
+        EXPECT_EQ(g.Rows(), (std::vector<std::string>{"", "  次のページ。"}));
+    }
 }
 
 }  // namespace
