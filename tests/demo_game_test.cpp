@@ -119,6 +119,12 @@ TEST_F(DemoGame, SystemPicturesHaveTheLayoutsTheEngineReads) {
     EXPECT_EQ(gaiji.Row(0)[0], 0);
 }
 
+// The settings' "ボイス" button plays the voice "TON1145" by name.
+TEST_F(DemoGame, HasTheTestVoiceTheSettingsPlay) {
+    const auto written = ReadLines(kBuildDir / "game-assets" / "assets.list");
+    EXPECT_NE(std::find(written.begin(), written.end(), "voices/TON1145.wav"), written.end());
+}
+
 TEST_F(DemoGame, CharactersHaveSoftMasksOfTheirOwnSize) {
     const Game g = LoadGame();
     int characters = 0;

@@ -4,9 +4,9 @@
 //
 // writes OUT_DIR/pictures/*.png (packed pictures), OUT_DIR/jpeg/*.jpg, OUT_DIR/music/*.wav,
 // OUT_DIR/effects/*.wav, OUT_DIR/loops/*.wav and OUT_DIR/voices/*.wav (one clip for every voice
-// line found in the scripts), OUT_DIR/anim/NAME/ (animation folders) and OUT_DIR/movie/*.mpg,
-// then OUT_DIR/assets.list naming every file written. The output
-// depends on nothing but the sources and the fonts, so two runs give the same bytes.
+// line found in the scripts, and the settings' test voice), OUT_DIR/anim/NAME/ (animation folders)
+// and OUT_DIR/movie/*.mpg, then OUT_DIR/assets.list naming every file written. The output depends
+// on nothing but the sources and the fonts, so two runs give the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     for (const demo::VoiceLine& line : demo::FindVoiceLines(scripts)) {
         voices.push_back(demo::SynthVoice(line));
     }
+    // The settings' "ボイス" button plays this clip, by this name, to try the voice volume.
+    voices.push_back(demo::SynthVoice({"TON1145", "こえのおおきさは、このくらいでどうですか？"}));
     if (!writeSounds(voices, "voices")) return Fail("cannot write the voices");
 
     if (const std::string e = WritePresentation(out, pictures, music, written); !e.empty())

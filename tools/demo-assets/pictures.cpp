@@ -1361,10 +1361,26 @@ Canvas LockPlate(Font& gothic) {
 }
 
 // The music room's slots: a plate per track with its name.
+constexpr std::array<const char*, 3> kTrackNames = {"夏の庭", "夕暮れ", "灯籠の夜"};
+constexpr std::array<const char*, 3> kTrackNumbers = {"第一曲", "第二曲", "第三曲"};
+
+// The music room as the player first sees it: every track's slot named, none playing (lit:
+// the frames of the pointer's look).
+Canvas MusicPage(Font& mincho, Font& gothic, bool lit) {
+    Canvas c = ViewerPage(mincho, gothic, "音楽室", lit, false);
+    for (size_t i = 0; i < kTrackNames.size(); ++i) {
+        const float x = F(kSlotAt[i][0]), y = F(kSlotAt[i][1]);
+        gothic.DrawCentred(c, kTrackNumbers[i], x + 80, y + 50, 18, kLavender);
+        mincho.DrawCentred(c, kTrackNames[i], x + 80, y + 90, 20, kCream);
+    }
+    return c;
+}
+
+// The slot of the track playing.
 Canvas MusicSheet(Font& mincho, Font& gothic) {
     Canvas c = ViewerPage(mincho, gothic, "音楽室", false, false);
-    const std::array<const char*, 3> names = {"夏の庭", "夕暮れ", "灯籠の夜"};
-    const std::array<const char*, 3> numbers = {"第一曲", "第二曲", "第三曲"};
+    const auto& names = kTrackNames;
+    const auto& numbers = kTrackNumbers;
     for (size_t i = 0; i < names.size(); ++i) {
         const float x = F(kSlotAt[i][0]), y = F(kSlotAt[i][1]);
         Fill(c, {x, y, x + kSlotW, y + kSlotH}, RoundBox(x, y, x + kSlotW, y + kSlotH, 2),
@@ -1391,8 +1407,8 @@ void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
     out.push_back(
         {"v_rph", Sheet(ViewerPage(mincho, gothic, "シーン回想", true, false), out, scenes, true)});
     out.push_back({"v_rps", Sheet(replay, out, scenes)});
-    out.push_back({"v_mu", ViewerPage(mincho, gothic, "音楽室", false, false).ToSurface()});
-    out.push_back({"v_muh", ViewerPage(mincho, gothic, "音楽室", true, false).ToSurface()});
+    out.push_back({"v_mu", MusicPage(mincho, gothic, false).ToSurface()});
+    out.push_back({"v_muh", MusicPage(mincho, gothic, true).ToSurface()});
     out.push_back({"v_mus", MusicSheet(mincho, gothic).ToSurface()});
     out.push_back({"v_lock", LockPlate(gothic).ToSurface()});
 }
