@@ -194,7 +194,7 @@ void PaintScreen(TForm1& e) {
     // A voiced line that drama mode keeps out of sight is in the frame already.
     const bool sceneOnly = e.modes.ScreenMode == kScreenWindowHidden ||
                            e.modes.MessageWindowState == kWindowOpenStale ||
-                           (e.frame.HiddenText != 0 && S(e, sv::kFullScreenText) == 0);
+                           (e.frame.HiddenText != kTextShown && S(e, sv::kFullScreenText) == 0);
     CopySurface(sceneOnly ? s.SceneSurface : s.FrameSurface, e.platform.PaintBox());
     e.platform.Refresh();
 }

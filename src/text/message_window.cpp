@@ -157,7 +157,7 @@ void HideWindow(TextContext& c) {
     // sight (or the window is open but not yet shown), the frame holds what the screen must
     // not show yet, and the screen as it is comes back.
     const bool frameOutOfSight =
-        c.timing.HiddenText != 0 || c.modes.MessageWindowState == kWindowOpenStale;
+        c.timing.HiddenText != kTextShown || c.modes.MessageWindowState == kWindowOpenStale;
     c.t.hiddenWindowCopy = frameOutOfSight ? c.paintBox : c.frame;
     PutPicture(c.scene, c.paintBox, 0, 0);
     c.modes.ScreenMode = kScreenWindowHidden;
@@ -185,8 +185,8 @@ void RedrawDate(TextContext& c) {
     const int w = kDateStep * (kLongestDate + 1) + kCellColumns;
     const int h = kCellRows;
     CopyRect(c.scene, kDateX, kDateY, w, h, c.frame, kDateX, kDateY);
-    if (c.timing.HiddenText == 0) ShowDate(c);
-    if (c.timing.HiddenText == 0 && c.modes.MessageWindowState != kWindowOpenStale) {
+    if (c.timing.HiddenText == kTextShown) ShowDate(c);
+    if (c.timing.HiddenText == kTextShown && c.modes.MessageWindowState != kWindowOpenStale) {
         CopyRect(c.frame, kDateX, kDateY, w, h, c.paintBox, kDateX, kDateY);
         c.services.Refresh();
     }
