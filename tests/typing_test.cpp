@@ -128,12 +128,13 @@ TEST(Typing, GlossaryWordGetsAHotSpotAndThePopupShows) {
     GlossaryPointerMove(ty.c, h.x + 1, h.y + 29);             // off the word
     EXPECT_EQ(ty.glossary.shownPopup, 0);
     EXPECT_EQ(ty.paint, before);
-    // A word near the top: the card is pulled down onto the screen, and hiding it puts the frame
-    // back over that same place.
+    // A word near the top: the card goes below it (20 rows under its 28), never over it, and
+    // hiding it puts the frame back over that same place.
     ty.glossary.hotSpots[0].y = 20;
     GlossaryPointerMove(ty.c, h.x + 1, 21);
     ASSERT_EQ(ty.glossary.shownPopup, 1);
-    EXPECT_EQ(ty.paint.Row(0)[3 * (h.x + 20)], 255);
+    EXPECT_EQ(ty.paint.Row(20 + 28 + 20)[3 * (h.x + 20)], 255);
+    EXPECT_EQ(ty.paint.Row(20 + 28 + 19)[3 * (h.x + 20)], before.Row(20 + 28 + 19)[3 * (h.x + 20)]);
     HideGlossaryPopup(ty.c);
     EXPECT_EQ(ty.glossary.shownPopup, 0);
     EXPECT_EQ(ty.paint, before);
