@@ -140,9 +140,16 @@ TEST(Tvntool, ExtractingAnAnimationCopiesAPictureOnceHoweverManyFramesShowIt) {
     ASSERT_TRUE(archive);
     ASSERT_TRUE(WriteFileAtomic(dir.Path() / "qz_anim.tvn", *archive));
     const auto out = dir.Path() / "lamp";
+    // AddressSanitizer reserves terabytes of address space for its shadow memory, so the limit
+    // is set only in builds without it.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 1000000; ";
+#endif
     const CommandRun run =
-        Shell("ulimit -v 1000000; " + std::string(TVNTOOL_BINARY) + " extract " +
-                  Q(dir.Path() / "qz_anim.tvn") + " LAMP " + Q(out) + " --decode",
+        Shell(limit + std::string(TVNTOOL_BINARY) + " extract " + Q(dir.Path() / "qz_anim.tvn") +
+                  " LAMP " + Q(out) + " --decode",
               dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     size_t files = 0;

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RecentGames, ParsedFromLinesAndRecordedMostRecentFirst) {
+    const std::string kLongLine(70000, 'x');
     struct Case {
         const char* text;
         std::vector<fs::path> games;
@@ -30,7 +31,7 @@ TEST(RecentGames, ParsedFromLinesAndRecordedMostRecentFirst) {
         {"/a\r\n\n/b", {"/a", "/b"}},    // CRLF, a blank line, no final line break
         {"relative\n/a\n/a\n", {"/a"}},  // relative paths and repeats passed over
         {"/\xe9\xbb\x84\xe6\x98\x8f\n", {"/\xe9\xbb\x84\xe6\x98\x8f"}},
-        {std::string(70000, 'x').c_str(), {}},  // one long relative line
+        {kLongLine.c_str(), {}},  // one long relative line
     };
     for (const auto& c : cases) EXPECT_EQ(ParseRecentGames(c.text), c.games) << c.text;
 
