@@ -151,7 +151,7 @@ TEST(SdlInput, ButtonsMapAndSideButtonsAreDropped) {
 
 // A pointer session: each step is one event at a window row, with where it must go.
 struct PointerStep {
-    enum Kind { Press, Release, Move } kind;
+    enum Kind { Press, PressModal, Release, Move } kind;
     MouseButton button;
     int windowY;
     uint32_t held;  // for moves: the buttons the event reports
@@ -192,6 +192,10 @@ TEST(SdlInput, PointerEventsGoWhereTheirPressStarted) {
           {PointerStep::Press, R, kBar, 0, Interface}}},
         {"a release lost outside the window ends the capture at the next move",
          {{PointerStep::Press, L, kGame, 0, Game}, {PointerStep::Move, L, kBar, 0, Interface}}},
+        {"a press a modal box took ends on the interface even over the game",
+         {{PointerStep::PressModal, L, kGame, 0, Interface},
+          {PointerStep::Release, L, kGame, 0, Interface},
+          {PointerStep::Release, L, kGame, 0, Game}}},
         {"a release without a press goes by place",
          {{PointerStep::Release, L, kGame, 0, Game},
           {PointerStep::Release, L, kBar, 0, Interface}}},
@@ -205,6 +209,10 @@ TEST(SdlInput, PointerEventsGoWhereTheirPressStarted) {
             switch (s.kind) {
                 case PointerStep::Press:
                     got = router.Press(s.button, s.windowY);
+                    break;
+                case PointerStep::PressModal:
+                    router.PressOnInterface(s.button);
+                    got = Interface;
                     break;
                 case PointerStep::Release:
                     got = router.Release(s.button, s.windowY);

@@ -107,6 +107,12 @@ PointerTarget PointerRouter::Press(MouseButton button, int windowY) {
     return target;
 }
 
+void PointerRouter::PressOnInterface(MouseButton button) {
+    const uint32_t flag = ButtonFlag(button);
+    game_ &= ~flag;
+    interface_ |= flag;
+}
+
 PointerTarget PointerRouter::Release(MouseButton button, int windowY) {
     const uint32_t flag = ButtonFlag(button);
     if (game_ & flag) {

@@ -46,6 +46,10 @@ class PointerRouter {
     // arrived (lost while another program had the pointer) ends the capture here.
     PointerTarget Move(int windowY, uint32_t held);
 
+    // A press a modal box, menu or dialog took: its release belongs to the interface wherever it
+    // falls, even once the box has closed on that press.
+    void PressOnInterface(MouseButton button);
+
     // Forgets every capture, for when a modal box takes the pointer.
     void ReleaseCapture() { game_ = interface_ = 0; }
     uint32_t GameCapture() const { return game_; }  // kLeftButton etc.

@@ -772,6 +772,18 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
 
 void SdlPlatform::HandleModalEvent(const SDL_Event& ev) {
     altTap_.Interrupt();
+    if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP) {
+        // A click that closes a menu or box ends on the interface: its release, often queued
+        // behind the press that closed it, must not reach the game as a stray click.
+        MouseButton button;
+        if (ev.type == SDL_MOUSEBUTTONDOWN) {
+            sdlButtons_ |= SdlButtonMask(ev.button.button);
+            if (MapSdlButton(ev.button.button, button)) router_.PressOnInterface(button);
+        } else {
+            sdlButtons_ &= ~SdlButtonMask(ev.button.button);
+            if (MapSdlButton(ev.button.button, button)) router_.Release(button, ev.button.y);
+        }
+    }
     if (ev.type == SDL_QUIT) {
         if (boxes_.empty() && !dialogs_.empty()) {
             // The close box of the window cancels the dialog (a dialog that must be answered
