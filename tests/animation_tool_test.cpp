@@ -10,6 +10,7 @@
 #include "resources/jpeg_io.h"
 #include "sound/wav_file.h"
 #include "test_game.h"
+#include "test_paths.h"
 
 namespace tavrin::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "resources/packed_picture.h"
 #include "resources/png_io.h"
 #include "test_game.h"
+#include "test_paths.h"
 
 namespace tavrin::testing {
 namespace {

@@ -17,6 +17,7 @@
 #include "resources/file_io.h"
 #include "resources/png_io.h"
 #include "resources/script_codec.h"
+#include "test_paths.h"
 #include "text/sjis.h"
 #include "text/text_page.h"
 

@@ -23,6 +23,7 @@
 #include "golden.h"
 #include "resources/file_io.h"
 #include "resources/png_io.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -20,6 +20,7 @@
 #include "resources/file_io.h"
 #include "screens/save_format.h"
 #include "test_game.h"
+#include "test_paths.h"
 #include "text/sjis.h"
 
 extern char** environ;

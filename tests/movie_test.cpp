@@ -9,6 +9,7 @@
 #include "platform/movie/movie_module.h"
 #include "screens/movie.h"
 #include "test_game.h"
+#include "test_paths.h"
 
 namespace tavrin::testing {
 namespace {

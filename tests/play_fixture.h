@@ -14,6 +14,7 @@
 #include "resources/png_io.h"
 #include "shell/frame_loop.h"
 #include "test_game.h"
+#include "test_paths.h"
 #include "test_pictures.h"
 #include "text/sjis.h"
 

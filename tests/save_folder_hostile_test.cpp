@@ -16,6 +16,7 @@
 #include "resources/file_io.h"
 #include "screens/save_folder.h"
 #include "test_game.h"
+#include "test_paths.h"
 
 namespace tavrin::testing {
 namespace {

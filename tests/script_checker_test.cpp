@@ -12,6 +12,7 @@
 
 #include "resources/file_io.h"
 #include "test_game.h"
+#include "test_paths.h"
 #include "text/sjis.h"
 
 namespace tavrin::testing {

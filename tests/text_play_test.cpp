@@ -13,6 +13,7 @@
 #include "shell/state_dump.h"
 #include "sound/wady_encoder.h"
 #include "test_game.h"
+#include "test_paths.h"
 #include "test_pictures.h"
 #include "text/sjis.h"
 

@@ -14,6 +14,7 @@
 #include "resources/packed_picture.h"
 #include "sound/wady.h"
 #include "test_game.h"
+#include "test_paths.h"
 #include "text/sjis.h"
 
 namespace tavrin::testing {

@@ -11,6 +11,7 @@
 #include "sound/wady_stream.h"
 #include "sound/wav_file.h"
 #include "test_game.h"
+#include "test_paths.h"
 
 namespace tavrin {
 namespace {
