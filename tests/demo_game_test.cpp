@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "devtools/script_checker.h"
 #include "resources/archive.h"
 #include "resources/file_io.h"
@@ -176,4 +178,35 @@ TEST_F(DemoGame, ScriptArchiveHoldsEveryScriptAsWritten) {
 }
 
 }  // namespace
+// The title's and the extras' menus are no choices of the story: they take no automatic save,
+// so visits to the title never push the story's saves out; the story's choices save again.
+TEST_F(DemoGame, TheTitleMenuTakesNoAutomaticSave) {
+    const fs::path out = fs::path(TAVRIN_TESTS_OUTPUT_DIR) / "demo-title-autosave";
+    fs::remove_all(out);
+    fs::create_directories(out);
+    {
+        std::ofstream input(out / "input.txt");
+        input << "@3400 click 400 60\n@4500 state title.json\n@4700 move 400 114\n"
+                 "@5100 click 400 114\n@5551 dialog TForm2 ok\n@6000 state story.json\n";
+    }
+    const std::string command = "cd '" + out.string() + "' && '" + TAVRIN_BINARY +
+                                "' --headless --game '" + (kBuildDir / "game").string() +
+                                "' --config config --save-dir save --input input.txt "
+                                "--until 6200 >log.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto state = [&](const char* file) {
+        const auto bytes = ReadWholeFile(out / file);
+        return bytes ? nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false)
+                     : nlohmann::json();
+    };
+    const auto title = state("title.json");
+    ASSERT_TRUE(title.is_object());
+    EXPECT_EQ(title["modes"]["ChoiceMode"], 1);
+    EXPECT_EQ(title["S"][28], 1);
+    EXPECT_FALSE(fs::exists(out / "save" / "save" / "save61.dat"));
+    const auto story = state("story.json");
+    ASSERT_TRUE(story.is_object());
+    EXPECT_EQ(story["S"][28], 0);
+}
+
 }  // namespace tavrin
