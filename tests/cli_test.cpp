@@ -10,6 +10,7 @@
 #include "resources/file_io.h"
 #include "resources/packed_picture.h"
 #include "resources/png_io.h"
+#include "sanitizer.h"
 #include "test_game.h"
 #include "test_paths.h"
 
@@ -141,13 +142,7 @@ TEST(Tvntool, ExtractingAnAnimationCopiesAPictureOnceHoweverManyFramesShowIt) {
     ASSERT_TRUE(archive);
     ASSERT_TRUE(WriteFileAtomic(dir.Path() / "qz_anim.tvn", *archive));
     const auto out = dir.Path() / "lamp";
-    // AddressSanitizer reserves terabytes of address space for its shadow memory, so the limit
-    // is set only in builds without it.
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limit;
-#else
-    const std::string limit = "ulimit -v 1000000; ";
-#endif
+    const std::string limit = kAddressSanitizer ? "" : "ulimit -v 1000000; ";
     const CommandRun run =
         Shell(limit + std::string(TVNTOOL_BINARY) + " extract " + Q(dir.Path() / "qz_anim.tvn") +
                   " LAMP " + Q(out) + " --decode",

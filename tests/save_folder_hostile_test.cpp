@@ -14,6 +14,7 @@
 #include <string>
 
 #include "resources/file_io.h"
+#include "sanitizer.h"
 #include "screens/save_folder.h"
 #include "test_game.h"
 #include "test_paths.h"
@@ -21,20 +22,6 @@
 namespace tavrin::testing {
 namespace {
 namespace fs = std::filesystem;
-
-// Address-space limits cannot be set under AddressSanitizer, which reserves terabytes for its
-// shadow memory: there the runs go without them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 constexpr uint64_t kSparseSize = uint64_t{8} << 30;
 // Far above what the engine needs headless (under 200 MB), far below a picture of 16384².

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "resources/file_io.h"
+#include "sanitizer.h"
 #include "screens/save_folder.h"
 #include "test_game.h"
 
@@ -317,20 +318,6 @@ TEST(SaveFolder, AKilledWriterLeavesOldOrNewFilesNeverAMix) {
 
 // Runs f in a child whose address space is limited to limitMb: a read that asks for more than
 // its format justifies fails the child (bad_alloc ends it) instead of passing on a large machine.
-// Address-space limits cannot be set under AddressSanitizer, which reserves terabytes for its
-// shadow memory: there the runs go without them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 template <class F>
 int InLimitedChild(size_t limitMb, F f) {
     const pid_t child = fork();
