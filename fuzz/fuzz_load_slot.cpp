@@ -26,7 +26,9 @@ namespace {
 
 constexpr int kSlot = 1;
 
-// A game with a script of text, pictures and a choice, started and played to its choice.
+// A game with a script of text, pictures and a choice, started and played to its choice. Its
+// picture comes at once (transition 0): a load that resumes before it would otherwise spend each
+// input's time in a transition, which other targets fuzz.
 struct LoadedGame {
     HeadlessPlatform platform;
     std::unique_ptr<TForm1> engine;
@@ -34,13 +36,15 @@ struct LoadedGame {
 
     LoadedGame() {
         const auto& dir = fuzzing::GameDir("load-slot");
-        Surface picture(800, 600);
+        // A small background: every load decodes it again, and a whole screen's picture would
+        // take most of each input's time without reaching more of the load path.
+        Surface picture(32, 24);
         picture.Fill(40, 80, 120);
         const auto packed = EncodePackedPicture(picture);
         fuzzing::WriteGameArchive(
             dir, ArchiveId::Data,
             {fuzzing::ScriptMember("MAIN",
-                                   "*gra Aback 1\n*title fuzz\nA line of text.\\\n:choice\n"
+                                   "*gra Aback 0\n*title fuzz\nA line of text.\\\n:choice\n"
                                    "*select\n{one\n*go choice\n{two\n*call sub\n*go choice\n}\n"),
              fuzzing::ScriptMember("SUB", "Another line.\\\n*ret\n")});
         if (packed) fuzzing::WriteGameArchive(dir, ArchiveId::Gra, {{"ABACK", *packed}});

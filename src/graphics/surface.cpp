@@ -58,14 +58,20 @@ bool Surface::operator==(const Surface& other) const {
 }
 
 void Surface::Fill(uint8_t blue, uint8_t green, uint8_t red) {
-    for (int y = 0; y < height_; ++y) {
-        uint8_t* p = Row(y);
+    if (width_ <= 0 || height_ <= 0) return;
+    const size_t rowBytes = 3 * static_cast<size_t>(width_);
+    // The first row pixel by pixel (a grey one at once), the others copied from it.
+    uint8_t* first = Row(0);
+    if (blue == green && green == red) {
+        std::memset(first, blue, rowBytes);
+    } else {
         for (int x = 0; x < width_; ++x) {
-            p[3 * x] = blue;
-            p[3 * x + 1] = green;
-            p[3 * x + 2] = red;
+            first[3 * x] = blue;
+            first[3 * x + 1] = green;
+            first[3 * x + 2] = red;
         }
     }
+    for (int y = 1; y < height_; ++y) std::memcpy(Row(y), first, rowBytes);
 }
 
 }  // namespace tavrin
