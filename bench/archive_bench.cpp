@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 
 namespace tavrin {
 namespace {

@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "../tests/test_pictures.h"
-#include "graphics/pixel_ops.h"
-#include "graphics/pixel_ops_kernels.h"
-#include "resources/file_io.h"
-#include "resources/jpeg_io.h"
-#include "resources/packed_picture.h"
-#include "resources/png_io.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops_kernels.h"
+#include "core/resources/file_io.h"
+#include "core/resources/jpeg_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/resources/png_io.h"
 
 namespace tavrin {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "../tests/test_pictures.h"
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "movie_writer.h"
 #include "platform/movie/ffmpeg_movie.h"
 

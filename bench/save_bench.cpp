@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/packed_picture.h"
-#include "screens/save_folder.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/saves/save_folder.h"
 #include "screens/save_slots.h"
 #include "shell/engine.h"
 #include "shell/frame_loop.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "script/expression.h"
-#include "script/script_text.h"
+#include "core/script/expression.h"
+#include "core/script/script_text.h"
 
 namespace tavrin {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "resources/file_io.h"
-#include "shell/settings.h"
+#include "core/resources/file_io.h"
+#include "core/settings/settings.h"
 
 namespace tavrin {
 namespace {

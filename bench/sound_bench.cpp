@@ -4,9 +4,9 @@
 #include <numbers>
 #include <vector>
 
-#include "sound/mixer.h"
-#include "sound/wady.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/mixer.h"
+#include "core/sound/wady.h"
+#include "core/sound/wady_encoder.h"
 
 namespace tavrin {
 namespace {

@@ -8,7 +8,7 @@
 #include "text/glyphs.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/typing.h"
 
 namespace tavrin {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../tests/test_pictures.h"
-#include "graphics/pixel_ops_xrgb.h"
+#include "core/graphics/pixel_ops_xrgb.h"
 
 namespace tavrin {
 namespace {

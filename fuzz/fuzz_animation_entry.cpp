@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "graphics/animation.h"
-#include "resources/animation_entry.h"
-#include "resources/jpeg_io.h"
+#include "core/resources/animation_entry.h"
+#include "core/resources/jpeg_io.h"
 
 using namespace tavrin;
 

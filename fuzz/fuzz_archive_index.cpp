@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const tavrin::ByteSpan bytes(data, size);

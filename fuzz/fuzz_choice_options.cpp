@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/choice_script.h"
+#include "core/script/choice_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > tavrin::kScriptBufferSize) return 0;

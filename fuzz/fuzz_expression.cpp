@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/expression.h"
+#include "core/script/expression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavrin;

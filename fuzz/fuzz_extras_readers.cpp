@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "extras/scene_list.h"
-#include "extras/tree_file.h"
-#include "extras/view_layout.h"
+#include "core/extras/scene_list.h"
+#include "core/extras/tree_file.h"
+#include "core/extras/view_layout.h"
 
 using namespace tavrin;
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "shell/frame_loop.h"

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/jpeg_io.h"
+#include "core/resources/jpeg_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto picture = tavrin::DecodeJpeg(tavrin::ByteSpan(data, size));

@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "fuzz_game.h"
-#include "resources/packed_picture.h"
-#include "screens/save_folder.h"
+#include "core/resources/packed_picture.h"
+#include "core/saves/save_folder.h"
 #include "screens/save_slots.h"
 #include "shell/startup.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/picture_loader.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/picture_loader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/png_io.h"
+#include "core/resources/png_io.h"
 
 using namespace tavrin;
 

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "extras/roll_script.h"
+#include "core/extras/roll_script.h"
 #include "graphics/scroll_roll.h"
 
 using namespace tavrin;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "screens/save_format.h"
+#include "core/saves/save_format.h"
 
 namespace {
 

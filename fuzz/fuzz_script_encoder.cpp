@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "resources/script_codec.h"
+#include "core/resources/script_codec.h"
 
 using namespace tavrin;
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
 #include "shell/engine.h"
 #include "shell/frame_loop.h"
 #include "sound/channels.h"

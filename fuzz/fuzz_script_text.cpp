@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "resources/archive.h"
-#include "resources/script_codec.h"
-#include "script/script_text.h"
+#include "core/resources/archive.h"
+#include "core/resources/script_codec.h"
+#include "core/script/script_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > tavrin::kScriptBufferSize) return 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "shell/settings.h"
-#include "shell/settings_store.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavrin::SettingsStore store;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/wady.h"
+#include "core/sound/wady.h"
 
 using namespace tavrin;
 

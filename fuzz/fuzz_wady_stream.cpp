@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/wady_stream.h"
+#include "core/sound/wady_stream.h"
 
 using namespace tavrin;
 

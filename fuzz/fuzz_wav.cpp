@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sound/wav_file.h"
+#include "core/sound/wav_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)tavrin::ParseWav(tavrin::ByteSpan(data, size));

@@ -4,12 +4,12 @@
 #include <random>
 
 #include "graphics/animation.h"
-#include "graphics/pixel_ops.h"
-#include "graphics/pixel_ops_kernels.h"
-#include "resources/animation_entry.h"
-#include "resources/jpeg_io.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops_kernels.h"
+#include "core/resources/animation_entry.h"
+#include "core/resources/jpeg_io.h"
 #include "sound/channels.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/wady_encoder.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "resources/animation_entry.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/jpeg_io.h"
-#include "sound/wav_file.h"
+#include "core/resources/animation_entry.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/jpeg_io.h"
+#include "core/sound/wav_file.h"
 #include "test_game.h"
 #include "test_paths.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

@@ -1,4 +1,4 @@
-#include "script/arguments.h"
+#include "core/script/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 
 #include "platform/headless/input_script.h"
 #include "shell/engine.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/wady_encoder.h"
 #include "test_game.h"
 #include "test_pictures.h"
 #include "text/backlog.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 // The backlog list and the page history in play on the headless platform.
 

@@ -1,11 +1,11 @@
-#include "script/choice_script.h"
+#include "core/script/choice_script.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

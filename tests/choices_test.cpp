@@ -3,7 +3,7 @@
 #include "play_fixture.h"
 #include "script/choices.h"
 #include "shell/state_dump.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "resources/animation_entry.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/packed_picture.h"
-#include "resources/png_io.h"
+#include "core/resources/animation_entry.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/resources/png_io.h"
 #include "sanitizer.h"
 #include "test_game.h"
 #include "test_paths.h"

@@ -15,13 +15,13 @@
 #include <nlohmann/json.hpp>
 
 #include "devtools/script_checker.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/png_io.h"
-#include "resources/script_codec.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
+#include "core/resources/script_codec.h"
 #include "test_paths.h"
-#include "text/sjis.h"
-#include "text/text_page.h"
+#include "core/text/sjis.h"
+#include "core/text/text_page.h"
 
 namespace fs = std::filesystem;
 

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "golden.h"
-#include "resources/file_io.h"
-#include "resources/png_io.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;

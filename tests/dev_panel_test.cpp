@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "script/script_text.h"
+#include "core/script/script_text.h"
 #include "test_game.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -1,12 +1,12 @@
 // The developer panel's logic: the variable editor's pages, table and picking, the edits it
 // makes through the interpreter's assignments, the watch values and the script selector's
 // delayed mask filter.
-#include "devtools/dev_tools.h"
+#include "core/devtools/dev_tools.h"
 
 #include <gtest/gtest.h>
 
-#include "common/rng.h"
-#include "script/expression.h"
+#include "core/common/rng.h"
+#include "core/script/expression.h"
 
 namespace tavrin {
 namespace {

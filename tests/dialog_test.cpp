@@ -7,7 +7,7 @@
 
 #include "platform/headless/dialog_answer.h"
 #include "platform/headless/headless_platform.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

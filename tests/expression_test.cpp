@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "script/expression.h"
+#include "core/script/expression.h"
 
 namespace tavrin {
 namespace {

@@ -2,10 +2,10 @@
 // "sys_flashbak" and the selection tree "seltree", and the play lists' editing.
 #include <gtest/gtest.h>
 
-#include "extras/scene_list.h"
-#include "extras/tree_file.h"
-#include "extras/view_layout.h"
-#include "text/sjis.h"
+#include "core/extras/scene_list.h"
+#include "core/extras/tree_file.h"
+#include "core/extras/view_layout.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -10,10 +10,10 @@
 #include "platform/headless/input_script.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/input.h"
 #include "test_game.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "app/single_instance.h"
-#include "resources/file_io.h"
-#include "screens/save_format.h"
+#include "core/resources/file_io.h"
+#include "core/saves/save_format.h"
 #include "test_game.h"
 #include "test_paths.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 extern char** environ;
 

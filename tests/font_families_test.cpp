@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "text/font_rasteriser_families.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser_families.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "text/font_rasteriser.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

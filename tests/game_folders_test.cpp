@@ -1,6 +1,6 @@
 // Choosing a game: the list of games played lately, why a folder cannot be played, the folder
 // browser's listing, and where the program looks for its game and its movie decoder.
-#include "resources/game_folders.h"
+#include "core/resources/game_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "app/game_choice.h"
 #include "app/paths.h"
 #include "platform/movie/movie_module.h"
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "extras/glossary.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

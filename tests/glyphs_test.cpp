@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text/glyphs.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "resources/file_io.h"
-#include "resources/png_io.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace tavrin::testing {
 

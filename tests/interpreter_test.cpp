@@ -7,7 +7,7 @@
 #include "shell/state_dump.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

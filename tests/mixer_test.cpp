@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "sound/mixer.h"
+#include "core/sound/mixer.h"
 
 namespace tavrin {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "platform/headless/input_script.h"
 #include "screens/name_entry.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "test_game.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/jpeg_io.h"
-#include "resources/packed_picture.h"
-#include "resources/picture_loader.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/jpeg_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/resources/picture_loader.h"
 #include "test_pictures.h"
 
 namespace tavrin {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <vector>
 
-#include "common/rng.h"
-#include "graphics/pixel_ops.h"
-#include "graphics/pixel_ops_kernels.h"
+#include "core/common/rng.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops_kernels.h"
 #include "test_pictures.h"
 
 namespace tavrin {

@@ -10,13 +10,13 @@
 #include <filesystem>
 
 #include "golden.h"
-#include "graphics/pixel_ops.h"
-#include "resources/png_io.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/resources/png_io.h"
 #include "shell/frame_loop.h"
 #include "test_game.h"
 #include "test_paths.h"
 #include "test_pictures.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 

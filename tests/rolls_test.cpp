@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "extras/ending_roll.h"
-#include "extras/roll_script.h"
-#include "graphics/pixel_ops.h"
+#include "core/extras/roll_script.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/scroll_roll.h"
 #include "play_fixture.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "text/font_rasteriser.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin::testing {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <random>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "sanitizer.h"
-#include "screens/save_folder.h"
+#include "core/saves/save_folder.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

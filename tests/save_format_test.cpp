@@ -4,8 +4,8 @@
 #include <memory>
 #include <random>
 
-#include "screens/save_format.h"
-#include "text/sjis.h"
+#include "core/saves/save_format.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "play_fixture.h"
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
@@ -13,7 +13,7 @@
 #include "shell/state_dump.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "test_game.h"
 #include "test_paths.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

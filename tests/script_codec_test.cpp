@@ -1,4 +1,4 @@
-#include "resources/script_codec.h"
+#include "core/resources/script_codec.h"
 
 #include <gtest/gtest.h>
 

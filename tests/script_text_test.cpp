@@ -3,7 +3,7 @@
 #include <string>
 
 #include "script/script_loader.h"
-#include "script/script_text.h"
+#include "core/script/script_text.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

@@ -14,7 +14,7 @@
 
 #include "platform/sdl/sdl_input.h"
 #include "sdl_test_window.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

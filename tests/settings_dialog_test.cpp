@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/headless/input_script.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "text/font_rasteriser_families.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser_families.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

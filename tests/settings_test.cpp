@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
-#include "resources/file_io.h"
-#include "shell/settings.h"
-#include "shell/settings_store.h"
+#include "core/resources/file_io.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_store.h"
 #include "shell/startup.h"
 #include "test_game.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

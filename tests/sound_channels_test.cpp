@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "sound/channels.h"
-#include "sound/wady_encoder.h"
-#include "sound/wady_stream.h"
+#include "core/sound/wady_encoder.h"
+#include "core/sound/wady_stream.h"
 #include "test_game.h"
 
 namespace tavrin {

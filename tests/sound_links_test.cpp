@@ -15,7 +15,7 @@
 #include "shell/input.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/wady_encoder.h"
 
 namespace tavrin::testing {
 namespace {

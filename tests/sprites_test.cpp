@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
 #include "test_game.h"

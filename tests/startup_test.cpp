@@ -2,7 +2,7 @@
 
 #include "shell/frame_loop.h"
 #include "test_game.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

@@ -1,12 +1,12 @@
 // Changed-area bookkeeping and the 32-bit conversion the window uploads through.
-#include "graphics/surface_regions.h"
+#include "core/graphics/surface_regions.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "graphics/pixel_ops_xrgb.h"
+#include "core/graphics/pixel_ops_xrgb.h"
 
 namespace tavrin {
 namespace {

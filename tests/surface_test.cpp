@@ -1,4 +1,4 @@
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 #include <gtest/gtest.h>
 

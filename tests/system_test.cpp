@@ -9,7 +9,7 @@
 #include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

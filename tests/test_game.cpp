@@ -8,12 +8,12 @@
 #include <fstream>
 #include <numbers>
 
-#include "resources/packed_picture.h"
-#include "resources/script_codec.h"
+#include "core/resources/packed_picture.h"
+#include "core/resources/script_codec.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
-#include "sound/wady_encoder.h"
-#include "text/sjis.h"
+#include "core/sound/wady_encoder.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace fs = std::filesystem;

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 #include "shell/engine.h"
 #include "shell/events.h"
-#include "shell/settings_store.h"
+#include "core/settings/settings_store.h"
 
 namespace tavrin::testing {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "common/rng.h"
-#include "graphics/surface.h"
+#include "core/common/rng.h"
+#include "core/graphics/surface.h"
 
 namespace tavrin::testpics {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_log.h"
-#include "text/text_page.h"
+#include "core/text/text_page.h"
 
 namespace tavrin {
 namespace {

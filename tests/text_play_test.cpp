@@ -7,15 +7,15 @@
 #include "golden.h"
 #include "graphics/screen.h"
 #include "platform/headless/input_script.h"
-#include "resources/png_io.h"
+#include "core/resources/png_io.h"
 #include "script/script_loader.h"
 #include "shell/input.h"
 #include "shell/state_dump.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/wady_encoder.h"
 #include "test_game.h"
 #include "test_paths.h"
 #include "test_pictures.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 // Text typed while a game plays: the interpreter, the frame loop and input driving the text
 // subsystem on the headless platform.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/title_effects.h"
 
 namespace tavrin {

@@ -5,8 +5,8 @@
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
-#include "resources/file_io.h"
-#include "resources/png_io.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
 #include "test_game.h"
 #include "test_pictures.h"
 

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/packed_picture.h"
-#include "sound/wady.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/sound/wady.h"
 #include "test_game.h"
 #include "test_paths.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {

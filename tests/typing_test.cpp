@@ -4,12 +4,12 @@
 
 #include "golden.h"
 #include "platform/platform.h"
-#include "resources/png_io.h"
+#include "core/resources/png_io.h"
 #include "test_paths.h"
 #include "text/glossary_popup.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/typing.h"
 
 namespace tavrin {

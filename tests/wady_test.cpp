@@ -4,12 +4,12 @@
 #include <cstring>
 #include <numbers>
 
-#include "common/rng.h"
-#include "resources/file_io.h"
-#include "sound/wady.h"
-#include "sound/wady_encoder.h"
-#include "sound/wady_stream.h"
-#include "sound/wav_file.h"
+#include "core/common/rng.h"
+#include "core/resources/file_io.h"
+#include "core/sound/wady.h"
+#include "core/sound/wady_encoder.h"
+#include "core/sound/wady_stream.h"
+#include "core/sound/wav_file.h"
 #include "test_game.h"
 #include "test_paths.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "text/quick_buttons.h"
-#include "text/window_pictures.h"
+#include "core/text/window_pictures.h"
 
 namespace tavrin {
 namespace {

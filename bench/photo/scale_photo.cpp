@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "resources/file_io.h"
-#include "resources/jpeg_io.h"
-#include "resources/png_io.h"
+#include "core/resources/file_io.h"
+#include "core/resources/jpeg_io.h"
+#include "core/resources/png_io.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/paths.h"
-#include "common/result.h"
+#include "core/common/result.h"
 
 namespace tavrin {
 

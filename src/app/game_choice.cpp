@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/paths.h"
-#include "resources/game_folders.h"
+#include "core/resources/game_folders.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 
 namespace tavrin {
 namespace fs = std::filesystem;

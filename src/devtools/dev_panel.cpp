@@ -4,15 +4,15 @@
 #include <charconv>
 #include <cstdio>
 
-#include "resources/file_io.h"
-#include "resources/script_codec.h"
+#include "core/resources/file_io.h"
+#include "core/resources/script_codec.h"
 #include "screens/toolbar.h"
-#include "script/expression.h"
+#include "core/script/expression.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
-#include "shell/settings.h"
-#include "text/sjis.h"
+#include "core/settings/settings.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

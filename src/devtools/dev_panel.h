@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "devtools/dev_tools.h"
-#include "script/script_text.h"
-#include "script/variables.h"
+#include "core/devtools/dev_tools.h"
+#include "core/script/script_text.h"
+#include "core/script/variables.h"
 
 namespace tavrin {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
-#include "common/result.h"
-#include "resources/archive.h"
+#include "core/common/bytes.h"
+#include "core/common/result.h"
+#include "core/resources/archive.h"
 
 namespace tavrin {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "extras/roll_script.h"
-#include "graphics/pixel_ops.h"
+#include "core/extras/roll_script.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "text/font_rasteriser.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

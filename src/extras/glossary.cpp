@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/platform.h"
-#include "script/arguments.h"
-#include "text/sjis.h"
+#include "core/script/arguments.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

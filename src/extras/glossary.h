@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
-#include "script/script_text.h"
+#include "core/graphics/surface.h"
+#include "core/script/script_text.h"
 
 namespace tavrin {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string_view>
 
-#include "extras/scene_list.h"
+#include "core/extras/scene_list.h"
 #include "extras/viewer.h"
-#include "graphics/surface.h"
-#include "text/font_rasteriser.h"
+#include "core/graphics/surface.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

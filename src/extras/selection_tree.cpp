@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "script/flow_commands.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "text/glyphs.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "extras/tree_file.h"
-#include "graphics/surface.h"
+#include "core/extras/tree_file.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
-#include "text/font_rasteriser.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

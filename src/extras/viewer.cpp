@@ -4,16 +4,16 @@
 #include <cstdio>
 
 #include "extras/recollection.h"
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/flow_commands.h"
 #include "script/script_loader.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

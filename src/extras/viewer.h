@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "extras/view_layout.h"
-#include "graphics/surface.h"
+#include "core/extras/view_layout.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
 #include "script/interpreter.h"
 

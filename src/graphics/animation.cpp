@@ -5,12 +5,12 @@
 #include <fstream>
 #include <limits>
 
-#include "graphics/pixel_ops.h"
-#include "resources/jpeg_io.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/resources/jpeg_io.h"
 #include "screens/toolbar.h"
-#include "script/arguments.h"
-#include "script/expression.h"
-#include "script/system_vars.h"
+#include "core/script/arguments.h"
+#include "core/script/expression.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
 

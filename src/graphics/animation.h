@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/animation_entry.h"
+#include "core/resources/animation_entry.h"
 #include "script/command_table.h"
 
 namespace tavrin {

@@ -7,14 +7,14 @@
 
 #include "graphics/effects.h"
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
-#include "script/arguments.h"
-#include "script/expression.h"
+#include "core/script/arguments.h"
+#include "core/script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

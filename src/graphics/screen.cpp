@@ -1,16 +1,16 @@
 #include "graphics/screen.h"
-#include "script/arguments.h"
-#include "script/system_vars.h"
+#include "core/script/arguments.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 
 #include "extras/viewer.h"
 #include "graphics/transitions.h"
-#include "resources/picture_loader.h"
+#include "core/resources/picture_loader.h"
 #include "screens/toolbar.h"
-#include "script/expression.h"
+#include "core/script/expression.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/pixel_ops.h"
-#include "graphics/surface.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/graphics/surface.h"
 #include "script/command_table.h"
 
 namespace tavrin {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "script/command_table.h"
-#include "script/script_text.h"
+#include "core/script/script_text.h"
 
 namespace tavrin {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
-#include "script/expression.h"
+#include "core/script/expression.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 

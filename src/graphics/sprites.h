@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "script/command_table.h"
 
 namespace tavrin {

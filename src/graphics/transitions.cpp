@@ -1,12 +1,12 @@
 #include "graphics/transitions.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "shell/engine.h"
 #include "text/text_engine.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_text.h"
+#include "core/script/script_text.h"
 
 namespace tavrin {
 

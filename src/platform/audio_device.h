@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "sound/pcm_format.h"
+#include "core/sound/pcm_format.h"
 
 namespace tavrin {
 

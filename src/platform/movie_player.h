@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace tavrin {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
-#include "graphics/surface_regions.h"
+#include "core/graphics/surface.h"
+#include "core/graphics/surface_regions.h"
 #include "platform/audio_device.h"
 #include "platform/dialog.h"
 #include "platform/movie_player.h"

@@ -5,7 +5,7 @@
 
 #include "screens/toolbar.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 

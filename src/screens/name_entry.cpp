@@ -5,9 +5,9 @@
 
 #include "platform/dialog.h"
 #include "screens/system.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

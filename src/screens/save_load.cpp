@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
@@ -14,7 +14,7 @@
 #include "shell/input.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
-#include "text/font_rasteriser.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "graphics/screen.h"
-#include "resources/archive.h"
-#include "resources/png_io.h"
+#include "core/resources/archive.h"
+#include "core/resources/png_io.h"
 #include "screens/save_load.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
 #include "script/command_table.h"
 #include "script/script_loader.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "graphics/surface.h"
-#include "screens/save_folder.h"
-#include "screens/save_format.h"
+#include "core/graphics/surface.h"
+#include "core/saves/save_folder.h"
+#include "core/saves/save_format.h"
 
 namespace tavrin {
 

@@ -8,11 +8,11 @@
 #include "graphics/screen.h"
 #include "platform/dialog.h"
 #include "screens/toolbar.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "text/font_rasteriser_families.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser_families.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -1,5 +1,5 @@
 #include "screens/system.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "extras/selection_tree.h"
 #include "extras/viewer.h"
 #include "graphics/effects.h"
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "screens/save_load.h"
@@ -20,7 +20,7 @@
 #include "sound/channels.h"
 #include "text/backlog.h"
 #include "text/glyphs.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string_view>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
 #include "shell/modes.h"
-#include "text/font_rasteriser.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

@@ -1,5 +1,5 @@
 #include "screens/toolbar.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "screens/system.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -1,22 +1,22 @@
 #include "script/choices.h"
-#include "script/arguments.h"
-#include "script/system_vars.h"
+#include "core/script/arguments.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "extras/selection_tree.h"
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "script/expression.h"
+#include "core/script/expression.h"
 #include "shell/engine.h"
 #include "shell/input.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
-#include "script/choice_script.h"
+#include "core/script/choice_script.h"
 #include "script/command_table.h"
-#include "script/script_text.h"
-#include "text/font_rasteriser.h"
+#include "core/script/script_text.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

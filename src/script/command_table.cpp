@@ -16,7 +16,7 @@
 #include "script/choices.h"
 #include "script/flow_commands.h"
 #include "sound/channels.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -1,5 +1,5 @@
 #include "script/flow_commands.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,13 +9,13 @@
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
-#include "script/arguments.h"
-#include "script/expression.h"
+#include "core/script/arguments.h"
+#include "core/script/expression.h"
 #include "script/interpreter.h"
 #include "shell/engine.h"
 #include "shell/frame_loop.h"
 #include "shell/startup.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

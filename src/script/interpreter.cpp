@@ -6,10 +6,10 @@
 #include "graphics/screen.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "script/expression.h"
+#include "core/script/expression.h"
 #include "script/flow_commands.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

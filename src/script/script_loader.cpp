@@ -1,5 +1,5 @@
 #include "script/script_loader.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "extras/recollection.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/script_text.h"
+#include "core/script/script_text.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/rng.h"
+#include "core/common/rng.h"
 #include "devtools/dev_panel.h"
 #include "extras/ending_roll.h"
 #include "extras/recollection.h"
@@ -12,7 +12,7 @@
 #include "graphics/scroll_roll.h"
 #include "graphics/sprites.h"
 #include "platform/platform.h"
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
@@ -20,13 +20,13 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
-#include "script/variables.h"
+#include "core/script/variables.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/modes.h"
 #include "shell/pacing.h"
 #include "shell/paths.h"
-#include "shell/settings.h"
+#include "core/settings/settings.h"
 #include "sound/channels.h"
 #include "text/typing.h"
 

@@ -1,5 +1,5 @@
 #include "shell/frame_loop.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include "extras/glossary.h"
 #include "extras/recollection.h"
@@ -21,7 +21,7 @@
 #include "shell/input_route.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

@@ -1,18 +1,18 @@
 #include "shell/startup.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <filesystem>
 
 #include "extras/ending_roll.h"
 #include "graphics/scroll_roll.h"
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "screens/movie.h"
 #include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "shell/startup_checks.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

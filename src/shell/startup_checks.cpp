@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "shell/engine.h"
-#include "text/font_rasteriser.h"
-#include "text/sjis.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

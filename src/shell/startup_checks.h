@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 
 namespace tavrin {
 

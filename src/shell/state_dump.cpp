@@ -1,11 +1,11 @@
 #include "shell/state_dump.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <cstdio>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "platform/audio_device.h"
-#include "sound/mixer.h"
+#include "core/sound/mixer.h"
 
 namespace tavrin {
 

@@ -1,15 +1,15 @@
 #include "sound/channels.h"
-#include "script/arguments.h"
-#include "script/system_vars.h"
+#include "core/script/arguments.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <new>
 
-#include "resources/archive.h"
+#include "core/resources/archive.h"
 #include "shell/engine.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/text_log.h"
 
 namespace tavrin {

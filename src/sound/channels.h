@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
+#include "core/common/bytes.h"
 #include "script/command_table.h"
-#include "shell/settings.h"
-#include "sound/wady_stream.h"
+#include "core/settings/settings.h"
+#include "core/sound/wady_stream.h"
 
 namespace tavrin {
 

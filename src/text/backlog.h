@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/platform.h"
 
 namespace tavrin {

@@ -1,7 +1,7 @@
 #include "text/glossary_popup.h"
 
-#include "graphics/pixel_ops.h"
-#include "text/sjis.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
-#include "text/font_rasteriser.h"
+#include "core/graphics/surface.h"
+#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "text/quick_button_bar.h"
 
 namespace tavrin {

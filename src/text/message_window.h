@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "graphics/surface_regions.h"
+#include "core/graphics/surface_regions.h"
 #include "text/typing.h"
 
 namespace tavrin {

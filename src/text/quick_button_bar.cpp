@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "platform/platform.h"
 
 namespace tavrin {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/pixel_ops.h"
-#include "text/window_pictures.h"
+#include "core/graphics/pixel_ops.h"
+#include "core/text/window_pictures.h"
 
 namespace tavrin {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace tavrin {
 

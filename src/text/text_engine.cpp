@@ -1,22 +1,22 @@
 #include "text/text_engine.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "extras/glossary.h"
 #include "graphics/screen.h"
-#include "resources/picture_loader.h"
+#include "core/resources/picture_loader.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "script/arguments.h"
-#include "script/expression.h"
+#include "core/script/arguments.h"
+#include "core/script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 #include "text/title_effects.h"
 
 namespace tavrin {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text_page.h"
+#include "core/text/text_page.h"
 
 namespace tavrin {
 

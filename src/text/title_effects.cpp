@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "script/arguments.h"
-#include "text/sjis.h"
+#include "core/script/arguments.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
-#include "script/variables.h"
+#include "core/graphics/surface.h"
+#include "core/script/variables.h"
 #include "shell/modes.h"
-#include "text/font_rasteriser.h"
+#include "core/text/font_rasteriser.h"
 #include "text/typing.h"
 
 namespace tavrin {

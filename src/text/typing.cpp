@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <optional>
 
-#include "graphics/pixel_ops.h"
+#include "core/graphics/pixel_ops.h"
 #include "platform/platform.h"
-#include "script/arguments.h"
+#include "core/script/arguments.h"
 #include "script/command_table.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

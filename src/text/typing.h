@@ -5,18 +5,18 @@
 #include <string_view>
 
 #include "extras/glossary.h"
-#include "graphics/surface.h"
-#include "script/system_vars.h"
-#include "script/variables.h"
+#include "core/graphics/surface.h"
+#include "core/script/system_vars.h"
+#include "core/script/variables.h"
 #include "shell/frame_loop.h"
 #include "shell/modes.h"
-#include "shell/settings.h"
+#include "core/settings/settings.h"
 #include "text/backlog.h"
 #include "text/glyphs.h"
 #include "text/quick_buttons.h"
 #include "text/text_log.h"
-#include "text/text_page.h"
-#include "text/window_pictures.h"
+#include "core/text/text_page.h"
+#include "core/text/window_pictures.h"
 
 namespace tavrin {
 

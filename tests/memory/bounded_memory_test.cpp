@@ -7,12 +7,12 @@
 
 #include "graphics/screen.h"
 #include "memory_ceiling.h"
-#include "resources/packed_picture.h"
-#include "screens/save_folder.h"
+#include "core/resources/packed_picture.h"
+#include "core/saves/save_folder.h"
 #include "script/script_loader.h"
 #include "sound/channels.h"
-#include "sound/wady.h"
-#include "sound/wady_encoder.h"
+#include "core/sound/wady.h"
+#include "core/sound/wady_encoder.h"
 #include "test_game.h"
 
 namespace tavrin {

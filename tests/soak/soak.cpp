@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
-#include "script/system_vars.h"
+#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "shell/events.h"
 #include "shell/frame_loop.h"

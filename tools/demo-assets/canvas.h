@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace demo {
 

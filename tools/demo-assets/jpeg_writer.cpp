@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 
 namespace demo {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace demo {
 

@@ -17,8 +17,8 @@
 #include "jpeg_writer.h"
 #include "pictures.h"
 #include "presentation.h"
-#include "resources/file_io.h"
-#include "resources/png_io.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
 #include "sound_synth.h"
 
 namespace fs = std::filesystem;

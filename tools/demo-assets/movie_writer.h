@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace demo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 
 namespace demo {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "jpeg_writer.h"
-#include "resources/file_io.h"
+#include "core/resources/file_io.h"
 
 namespace fs = std::filesystem;
 using tavrin::Surface;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "movie_writer.h"
 #include "pictures.h"
 #include "sound_synth.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "canvas.h"  // DecodeUtf8
-#include "common/bytes.h"
-#include "resources/file_io.h"
+#include "core/common/bytes.h"
+#include "core/resources/file_io.h"
 
 namespace demo {
 namespace {

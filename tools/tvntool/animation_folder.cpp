@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
-#include "resources/animation_entry.h"
-#include "resources/file_io.h"
-#include "sound/wady.h"
-#include "sound/wady_encoder.h"
-#include "sound/wav_file.h"
+#include "core/resources/animation_entry.h"
+#include "core/resources/file_io.h"
+#include "core/sound/wady.h"
+#include "core/sound/wady_encoder.h"
+#include "core/sound/wav_file.h"
 
 namespace fs = std::filesystem;
 using namespace tavrin;

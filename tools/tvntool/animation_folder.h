@@ -12,8 +12,8 @@
 
 #include <filesystem>
 
-#include "common/bytes.h"
-#include "common/result.h"
+#include "core/common/bytes.h"
+#include "core/common/result.h"
 
 namespace tvntool {
 

@@ -8,16 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/jpeg_io.h"
-#include "resources/packed_picture.h"
-#include "resources/png_io.h"
-#include "resources/script_codec.h"
-#include "sound/wady.h"
-#include "sound/wady_encoder.h"
-#include "sound/wav_file.h"
-#include "text/sjis.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/jpeg_io.h"
+#include "core/resources/packed_picture.h"
+#include "core/resources/png_io.h"
+#include "core/resources/script_codec.h"
+#include "core/sound/wady.h"
+#include "core/sound/wady_encoder.h"
+#include "core/sound/wav_file.h"
+#include "core/text/sjis.h"
 
 #include "animation_folder.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "platform/headless/dialog_answer.h"
 #include "platform/input_keys.h"
-#include "resources/png_io.h"
-#include "text/sjis.h"
+#include "core/resources/png_io.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

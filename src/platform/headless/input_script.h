@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/result.h"
+#include "core/common/result.h"
 #include "platform/platform.h"
 
 namespace tavrin {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "core/graphics/surface.h"
 #include "platform/audio_device.h"
 #include "platform/movie/movie_module_abi.h"
 #include "platform/movie_player.h"

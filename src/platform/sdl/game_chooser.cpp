@@ -14,7 +14,7 @@
 #include "platform/sdl/imgui_sdl_renderer.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_widgets.h"
-#include "resources/game_folders.h"
+#include "core/resources/game_folders.h"
 #include "shell/paths.h"
 
 namespace tavrin {

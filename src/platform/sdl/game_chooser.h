@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/result.h"
+#include "core/common/result.h"
 
 namespace tavrin {
 

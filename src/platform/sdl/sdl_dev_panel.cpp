@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/pixel_ops_xrgb.h"
-#include "graphics/surface_regions.h"
+#include "core/graphics/pixel_ops_xrgb.h"
+#include "core/graphics/surface_regions.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/sdl/frame_stats.h"
 #include "platform/sdl/imgui_font.h"
@@ -31,7 +31,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_widgets.h"
 #include "platform/sdl/x11_display_watch.h"
-#include "text/sjis.h"
+#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
