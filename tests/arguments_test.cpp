@@ -65,4 +65,15 @@ TEST(SplitCommas, KeepsEveryFieldWithItsBlanksAndTrimBlanksCutsThem) {
 }
 
 }  // namespace
+
+TEST(CommaField, FieldsAreBetweenCommas) {
+    struct Case {
+        const char* value;
+        int n;
+        const char* field;
+    } cases[] = {{"a,b,c", 0, "a"}, {"a,b,c", 2, "c"}, {"a,b,c", 3, ""},
+                 {"a,,c", 1, ""},   {"", 0, ""},       {"abc", 1, ""}};
+    for (const Case& c : cases) EXPECT_EQ(CommaField(c.value, c.n), c.field) << c.value << c.n;
+}
+
 }  // namespace tavrin

@@ -71,16 +71,6 @@ const auto kView = ScriptOf({
     "}",
 });
 
-TEST(ViewLayout, FieldsAreBetweenCommas) {
-    struct Case {
-        const char* value;
-        int n;
-        const char* field;
-    } cases[] = {{"a,b,c", 0, "a"}, {"a,b,c", 2, "c"}, {"a,b,c", 3, ""},
-                 {"a,,c", 1, ""},   {"", 0, ""},       {"abc", 1, ""}};
-    for (const Case& c : cases) EXPECT_EQ(ViewField(c.value, c.n), c.field) << c.value << c.n;
-}
-
 TEST(ViewLayout, ReadsHeaderSetsAndSlots) {
     const auto buttons = ReadViewPageButtons(kView);
     EXPECT_EQ(buttons[0], (ViewRect{700, 0, 800, 30}));

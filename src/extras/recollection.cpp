@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/script/system_vars.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -230,12 +230,7 @@ void PlayScene(TForm1& e, int entry) {
         return;
     }
     r.playing = true;
-    e.modes.ScreenMode = kScreenPlay;
-    e.interp.ReplayFlag = true;
-    e.interp.callStack.depth = 0;
-    e.script.currentName = name;
-    ResetWaitState(e);
-    e.modes.MessageWindowState = kWindowClosed;
+    StartReplayScript(e, name);
 }
 
 bool NextInPlayList(const RecollectionState& r) {
@@ -261,20 +256,15 @@ class SlotNameDialog : public Dialog {
         caption = Sjis("回想スロット");
         width = 360;
         height = 110;
-        DialogControl label = MakeControl("Label1", DialogControlKind::Label);
-        label.caption = Sjis("回想スロットに名前を付けます（全角１８文字まで）");
-        label.x = 12, label.y = 10, label.width = 336, label.height = 16;
-        DialogControl edit = MakeControl("Edit1", DialogControlKind::Edit);
+        using K = DialogControlKind;
+        DialogControl edit = MakeControl("Edit1", K::Edit, "", 12, 32, 336, 22);
         edit.text = std::move(text);
         edit.maxBytes = kRecollectionNameSize - 1;
-        edit.x = 12, edit.y = 32, edit.width = 336, edit.height = 22;
-        DialogControl ok = MakeControl("BitBtn1", DialogControlKind::Button);
-        ok.caption = "OK";
-        ok.x = 176, ok.y = 72, ok.width = 80, ok.height = 26;
-        DialogControl cancel = MakeControl("BitBtn2", DialogControlKind::Button);
-        cancel.caption = "Cancel";
-        cancel.x = 268, cancel.y = 72, cancel.width = 80, cancel.height = 26;
-        controls = {label, edit, ok, cancel};
+        controls = {
+            MakeControl("Label1", K::Label, "回想スロットに名前を付けます（全角１８文字まで）", 12,
+                        10, 336, 16),
+            edit, MakeControl("BitBtn1", K::Button, "OK", 176, 72, 80, 26),
+            MakeControl("BitBtn2", K::Button, "Cancel", 268, 72, 80, 26)};
         defaultButton = "BitBtn1";
     }
     void Pressed(DialogControl& c) override {

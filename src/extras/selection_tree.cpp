@@ -4,11 +4,12 @@
 #include <cstdio>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/script/arguments.h"
+#include "core/text/sjis.h"
 #include "script/flow_commands.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "text/glyphs.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -154,10 +155,9 @@ void LoadTreeFile(TForm1& e) {
 CommandResult CommandSeltree(TForm1& e, const CommandCall& call) {
     SelectionTreeState& t = T(e);
     const std::string_view arg = call.argument;
-    t.tree = arg.empty() || arg[0] < '0' || arg[0] > '9' ? 0 : arg[0] - '0';
-    for (size_t i = 1; i < arg.size() && arg[i] >= '0' && arg[i] <= '9' && t.tree < 1000; ++i) {
-        t.tree = t.tree * 10 + (arg[i] - '0');
-    }
+    // The tree's number starts at the argument's first byte; a number past every tree reads as
+    // no tree.
+    t.tree = arg.empty() || arg[0] < '0' || arg[0] > '9' ? 0 : ReadDecimalClamped(arg, 0, 9999);
     t.column = 0;
     t.target.clear();
     t.lastHovered = -1;

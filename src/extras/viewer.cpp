@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "extras/recollection.h"
 #include "core/graphics/pixel_ops.h"
+#include "core/script/system_vars.h"
+#include "core/text/sjis.h"
+#include "extras/recollection.h"
 #include "graphics/screen.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/flow_commands.h"
 #include "script/script_loader.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -187,12 +187,7 @@ void StartReplay(TForm1& e, const ViewSlot& slot) {
     }
     ViewerState& v = V(e);
     v.ReplayReturn = back;
-    e.modes.ScreenMode = kScreenPlay;
-    e.interp.ReplayFlag = true;
-    e.interp.callStack.depth = 0;
-    e.script.currentName = name;
-    ResetWaitState(e);
-    e.modes.MessageWindowState = kWindowClosed;
+    StartReplayScript(e, name);
     ShowItem(e, "N2", true);
     RefreshToolbar(e);
     if (colon != std::string_view::npos) JumpToLabel(e, text.substr(colon + 1));
@@ -245,6 +240,15 @@ void PageClick(TForm1& e, int item, MouseButton button) {
 }
 
 }  // namespace
+
+void StartReplayScript(TForm1& e, const std::string& name) {
+    e.modes.ScreenMode = kScreenPlay;
+    e.interp.ReplayFlag = true;
+    e.interp.callStack.depth = 0;
+    e.script.currentName = name;
+    ResetWaitState(e);
+    e.modes.MessageWindowState = kWindowClosed;
+}
 
 ScriptReturn RecordScriptReturn(const TForm1& e) {
     return {e.script.currentName, e.script.readPosition, e.interp.callStack};

@@ -59,6 +59,9 @@ void OpenViewerPage(TForm1& e, std::string_view name);
 void ViewerFrame(TForm1& e);
 void ViewerHover(TForm1& e, int x, int y);
 void ViewerClick(TForm1& e, int x, int y, MouseButton button);
+// Starts the loaded script `name` as a replayed scene (from the viewer or the recollection
+// list): play mode, the replay flag, no calls, no wait, the message window closed.
+void StartReplayScript(TForm1& e, const std::string& name);
 // The end of a scene replayed from the viewer or the recollection list: back to where it was
 // started from.
 void EndReplay(TForm1& e);

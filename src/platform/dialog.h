@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/sjis.h"
+
 namespace tavrin {
 
 enum class DialogControlKind {
@@ -109,6 +111,20 @@ inline int TrackBarKeyValue(const DialogControl& c, TrackBarKey key) {
             return c.maximum;
     }
     return c.value;
+}
+
+// A control at its place in the dialog (a width or height of 0: the control's own size), its
+// caption written in UTF-8 and kept in Shift-JIS.
+inline DialogControl MakeControl(std::string name, DialogControlKind kind,
+                                 std::string_view captionUtf8, int x, int y, int width,
+                                 int height) {
+    DialogControl c = MakeControl(std::move(name), kind);
+    c.caption = Sjis(captionUtf8);
+    c.x = x;
+    c.y = y;
+    c.width = width;
+    c.height = height;
+    return c;
 }
 
 // The engine derives its dialogs from this: the backend sets a control's value or text and then

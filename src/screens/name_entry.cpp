@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/script/system_vars.h"
+#include "core/text/sjis.h"
 #include "platform/dialog.h"
 #include "screens/system.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -19,17 +19,6 @@ constexpr char kDefaultSurnameUtf8[] = "山田";
 
 using K = DialogControlKind;
 
-DialogControl Control(const char* name, K kind, const char* captionUtf8, int x, int y, int w,
-                      int h) {
-    DialogControl c = MakeControl(name, kind);
-    c.caption = Sjis(captionUtf8);
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 class NameEntryDialog : public Dialog {
   public:
     explicit NameEntryDialog(TForm1& e) : e_(e) {
@@ -39,19 +28,19 @@ class NameEntryDialog : public Dialog {
         height = 101;
         defaultButton = "Button1";
         controls.push_back(
-            Control("StaticText1", K::Label, "主人公の名前を入力してください。", 8, 8, 0, 0));
-        controls.push_back(Control("StaticText2", K::Label,
-                                   "姓名とも全角３文字以内でお願いします。", 16, 24, 0, 0));
-        controls.push_back(Control("Label1", K::Label, "姓　　　　　　　名", 8, 48, 0, 0));
-        DialogControl surname = Control("Edit1", K::Edit, "", 8, 64, 57, 21);
+            MakeControl("StaticText1", K::Label, "主人公の名前を入力してください。", 8, 8, 0, 0));
+        controls.push_back(MakeControl("StaticText2", K::Label,
+                                       "姓名とも全角３文字以内でお願いします。", 16, 24, 0, 0));
+        controls.push_back(MakeControl("Label1", K::Label, "姓　　　　　　　名", 8, 48, 0, 0));
+        DialogControl surname = MakeControl("Edit1", K::Edit, "", 8, 64, 57, 21);
         surname.text = std::string(e.vars.StringSlot(0));
         surname.maxBytes = kEditBytes;
         controls.push_back(surname);
-        DialogControl given = Control("Edit2", K::Edit, "", 80, 64, 65, 21);
+        DialogControl given = MakeControl("Edit2", K::Edit, "", 80, 64, 65, 21);
         given.text = std::string(e.vars.StringSlot(1));
         given.maxBytes = kEditBytes;
         controls.push_back(given);
-        controls.push_back(Control("Button1", K::Button, "ＯＫ", 160, 56, 67, 33));
+        controls.push_back(MakeControl("Button1", K::Button, "ＯＫ", 160, 56, 67, 33));
     }
 
     void Pressed(DialogControl& c) override {

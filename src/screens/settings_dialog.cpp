@@ -5,14 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "core/script/system_vars.h"
+#include "core/text/font_rasteriser_families.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "platform/dialog.h"
 #include "screens/toolbar.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "core/text/font_rasteriser_families.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -42,33 +42,22 @@ void StoreText(TForm1& e, const char* name, const std::string& sjis) {
     e.settingsFile.Write(store);
 }
 
-DialogControl Control(const char* name, K kind, const char* captionUtf8, int x, int y, int w,
-                      int h) {
-    DialogControl c = MakeControl(name, kind);
-    c.caption = Sjis(captionUtf8);
-    c.x = x;
-    c.y = y;
-    c.width = w;
-    c.height = h;
-    return c;
-}
-
 DialogControl Radio(const char* name, const char* captionUtf8, int x, int y, int w, int h,
                     const char* a, const char* b, int value) {
-    DialogControl c = Control(name, K::RadioGroup, captionUtf8, x, y, w, h);
+    DialogControl c = MakeControl(name, K::RadioGroup, captionUtf8, x, y, w, h);
     c.items = {Sjis(a), Sjis(b)};
     c.value = std::clamp(value, 0, 1);
     return c;
 }
 
 DialogControl Check(const char* name, const char* captionUtf8, int x, int y, bool on) {
-    DialogControl c = Control(name, K::CheckBox, captionUtf8, x, y, 0, 0);
+    DialogControl c = MakeControl(name, K::CheckBox, captionUtf8, x, y, 0, 0);
     c.value = on ? 1 : 0;
     return c;
 }
 
 DialogControl Track(const char* name, int x, int y, int w, int h, int lo, int hi, int value) {
-    DialogControl c = Control(name, K::TrackBar, "", x, y, w, h);
+    DialogControl c = MakeControl(name, K::TrackBar, "", x, y, w, h);
     c.minimum = lo;
     c.maximum = hi;
     c.value = std::clamp(value, lo, hi);
@@ -137,7 +126,7 @@ void SettingsDialog::Build() {
     controls.push_back(Radio("RadioGroup3", "アニメーション", 8, 172, 116, 56, "速度優先",
                              "画質優先", read("AnimQuality", s.AnimQuality) != 0));
 
-    controls.push_back(Control("GroupBox1", K::Group, "音設定", 130, 4, 200, 110));
+    controls.push_back(MakeControl("GroupBox1", K::Group, "音設定", 130, 4, 200, 110));
     controls.push_back(
         Radio("RadioGroup2", "ボイス", 138, 18, 90, 56, "あり", "なし", read("Wave", 0) != 0));
     controls.push_back(
@@ -148,24 +137,24 @@ void SettingsDialog::Build() {
     controls.push_back(Check("CheckBox8", "非アクティブ時も音を鳴らす", 138, 94,
                              read("DirectSoundGlobal", s.DirectSoundGlobal) != 0));
 
-    controls.push_back(Control("GroupBox2", K::Group, "DirectSound", 130, 116, 200, 112));
-    controls.push_back(Control("Label1", K::Label, "全体音量", 138, 134, 0, 0));
+    controls.push_back(MakeControl("GroupBox2", K::Group, "DirectSound", 130, 116, 200, 112));
+    controls.push_back(MakeControl("Label1", K::Label, "全体音量", 138, 134, 0, 0));
     controls.push_back(
         Track("TrackBar1", 198, 132, 124, 0, kVolumeFloor, 0, e_.sound.overallVolume));
-    controls.push_back(Control("Label2", K::Label, "BGM", 138, 156, 0, 0));
+    controls.push_back(MakeControl("Label2", K::Label, "BGM", 138, 156, 0, 0));
     controls.push_back(Track("TrackBar4", 198, 154, 124, 0, kVolumeFloor, 0, read("Vol3", s.Vol3)));
-    controls.push_back(Control("Button1", K::Button, "ボイス", 138, 176, 52, 20));
+    controls.push_back(MakeControl("Button1", K::Button, "ボイス", 138, 176, 52, 20));
     controls.push_back(Track("TrackBar2", 198, 176, 124, 0, kVolumeFloor, 0, read("Vol1", s.Vol1)));
-    controls.push_back(Control("Label3", K::Label, "効果音", 138, 200, 0, 0));
+    controls.push_back(MakeControl("Label3", K::Label, "効果音", 138, 200, 0, 0));
     controls.push_back(Track("TrackBar3", 198, 198, 124, 0, kVolumeFloor, 0, read("Vol2", s.Vol2)));
     DialogControl fourth =
         Track("TrackBar9", 198, 220, 124, 0, kVolumeFloor, 0, read("Vol4", s.Vol4));
     fourth.visible = false;
     controls.push_back(fourth);
 
-    controls.push_back(Control("GroupBox3", K::Group, "テキスト表示", 338, 4, 330, 112));
-    controls.push_back(Control("Label4", K::Label, "フォント(※1)", 346, 20, 0, 0));
-    DialogControl fonts = Control("ComboBox1", K::ComboBox, "", 346, 36, 190, 0);
+    controls.push_back(MakeControl("GroupBox3", K::Group, "テキスト表示", 338, 4, 330, 112));
+    controls.push_back(MakeControl("Label4", K::Label, "フォント(※1)", 346, 20, 0, 0));
+    DialogControl fonts = MakeControl("ComboBox1", K::ComboBox, "", 346, 36, 190, 0);
     fonts.items = FilterFontNames(InstalledFontFamiliesSjis());
     const std::string current = store.ReadText(kSettingsSection, "FontName", s.FontName);
     fonts.value = -1;
@@ -175,8 +164,8 @@ void SettingsDialog::Build() {
     }
     controls.push_back(std::move(fonts));
     controls.push_back(Check("CheckBox5", "太字", 546, 38, read("FONTBOLD", s.FONTBOLD) != 0));
-    controls.push_back(Control("Label5", K::Label, "フォントサイズ", 346, 70, 0, 0));
-    DialogControl size = Control("CSpinEdit1", K::SpinEdit, "", 436, 66, 90, 0);
+    controls.push_back(MakeControl("Label5", K::Label, "フォントサイズ", 346, 70, 0, 0));
+    DialogControl size = MakeControl("CSpinEdit1", K::SpinEdit, "", 436, 66, 90, 0);
     size.minimum = kSmallestDialogFont;
     size.maximum = kLargestDialogFont;
     size.value = std::clamp(read("FONTSIZE", s.FONTSIZE), kSmallestDialogFont, kLargestDialogFont);
@@ -184,16 +173,16 @@ void SettingsDialog::Build() {
     controls.push_back(Radio("RadioGroup8", "フォント描画方法", 540, 56, 122, 58, "アンチあり(※2)",
                              "アンチなし", read("FONTAA", s.FONTAA) != 0));
 
-    controls.push_back(Control("GroupBox4", K::Group, "テキスト背景", 338, 120, 156, 108));
-    controls.push_back(Control("Label6", K::Label, "R    G    B  透過", 346, 136, 0, 0));
+    controls.push_back(MakeControl("GroupBox4", K::Group, "テキスト背景", 338, 120, 156, 108));
+    controls.push_back(MakeControl("Label6", K::Label, "R    G    B  透過", 346, 136, 0, 0));
     controls.push_back(ColourBar("TrackBar5", 346, read("TXBG_R", s.TXBG_R)));
     controls.push_back(ColourBar("TrackBar6", 368, read("TXBG_G", s.TXBG_G)));
     controls.push_back(ColourBar("TrackBar7", 390, read("TXBG_B", s.TXBG_B)));
     controls.push_back(ColourBar("TrackBar8", 412, read("TXBG_A", s.TXBG_A)));
-    DialogControl preview = Control("Image1", K::ColourBox, "", 440, 152, 46, 30);
+    DialogControl preview = MakeControl("Image1", K::ColourBox, "", 440, 152, 46, 30);
     preview.colour = PreviewColour(e_.settings);
     controls.push_back(preview);
-    controls.push_back(Control("Button3", K::Button, "Default", 436, 196, 54, 20));
+    controls.push_back(MakeControl("Button3", K::Button, "Default", 436, 196, 54, 20));
 
     controls.push_back(Check("CheckBox2", "選択時にスキップ等を解除", 502, 126,
                              read("BreakonSelect", s.BreakonSelect) != 0));
@@ -211,12 +200,12 @@ void SettingsDialog::Build() {
     controls.push_back(Check("CheckBox9", "整数倍でのみ拡大する", 440, 234,
                              read("WholeScale", s.WholeScale) != 0));
 
-    controls.push_back(Control("Label7", K::Label,
-                               "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
-                               256, 0, 0));
+    controls.push_back(MakeControl(
+        "Label7", K::Label, "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
+        256, 0, 0));
     controls.push_back(
-        Control("Label8", K::Label, "※2 詳細は readme.txt をご覧ください。", 8, 272, 0, 0));
-    controls.push_back(Control("Button2", K::Button, "ＯＫ", 588, 256, 80, 28));
+        MakeControl("Label8", K::Label, "※2 詳細は readme.txt をご覧ください。", 8, 272, 0, 0));
+    controls.push_back(MakeControl("Button2", K::Button, "ＯＫ", 588, 256, 80, 28));
 }
 
 void SettingsDialog::Changed(DialogControl& c) {

@@ -1,39 +1,22 @@
 #include "core/extras/tree_file.h"
 
 #include <algorithm>
-#include <climits>
 
+#include "core/script/arguments.h"
 #include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
 
-std::string_view Field(std::string_view value, int n) {
-    for (int i = 0; i < n; ++i) {
-        const size_t comma = value.find(',');
-        if (comma == std::string_view::npos) return {};
-        value.remove_prefix(comma + 1);
-    }
-    return value.substr(0, value.find(','));
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // A flag number: decimal digits; anything else, or a number past the flags, is -1 (never set).
 int FlagNumber(std::string_view s) {
-    s = Trim(s);
-    if (s.empty()) return -1;
-    long long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return -1;
-        v = v * 10 + (c - '0');
-        if (v >= kTreeFlagBits) return -1;
+    s = TrimBlanks(s);
+    if (s.empty() ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
     }
-    return static_cast<int>(v);
+    const int32_t v = ReadDecimalClamped(s, 0, kTreeFlagBits);
+    return v < kTreeFlagBits ? v : -1;
 }
 
 }  // namespace
@@ -44,7 +27,7 @@ std::vector<Tree> ReadTreeFile(ScriptBytes script) {
         const std::string_view line = LineAt(script, static_cast<int>(pos));
         pos += line.size() + 1;
         if (line.empty()) continue;
-        const std::string upper = SjisUpper(Trim(line));
+        const std::string upper = SjisUpper(TrimBlanks(line));
         if (upper == "ALLEND") break;
         if (upper == "END") {
             if (static_cast<int>(trees.size()) >= kMaxTrees) break;
@@ -57,9 +40,9 @@ std::vector<Tree> ReadTreeFile(ScriptBytes script) {
         const std::string_view rest = line.substr(spaces);
         TreeEntry entry;
         entry.depth = std::min(static_cast<int>(spaces), kMaxTreeDepth);
-        entry.label = std::string(Field(rest, 0));
-        entry.flag = FlagNumber(Field(rest, 1));
-        entry.script = std::string(Trim(Field(rest, 2)));
+        entry.label = std::string(CommaField(rest, 0));
+        entry.flag = FlagNumber(CommaField(rest, 1));
+        entry.script = std::string(TrimBlanks(CommaField(rest, 2)));
         tree.push_back(std::move(entry));
     }
     // A file that ends with "END" has no tree after it.

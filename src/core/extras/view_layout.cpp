@@ -3,32 +3,16 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/script/arguments.h"
 #include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
 // Leading decimal digits with an optional sign; anything else reads as 0. Saturates instead
 // of overflowing.
 int Decimal(std::string_view s) {
-    s = Trim(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    long long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        v = std::min<long long>(v * 10 + (c - '0'), INT_MAX);
-    }
-    return static_cast<int>(negative ? -v : v);
+    return ReadDecimalClamped(s, -INT_MAX, INT_MAX);
 }
 
 // Coordinates far off the screen are kept from growing so large that a slot's position plus its
@@ -39,8 +23,8 @@ int Coordinate(std::string_view s) {
 }
 
 ViewRect RectOf(std::string_view value) {
-    return {Coordinate(ViewField(value, 0)), Coordinate(ViewField(value, 1)),
-            Coordinate(ViewField(value, 2)), Coordinate(ViewField(value, 3))};
+    return {Coordinate(CommaField(value, 0)), Coordinate(CommaField(value, 1)),
+            Coordinate(CommaField(value, 2)), Coordinate(CommaField(value, 3))};
 }
 
 // Reads the script's lines from an offset, upper-cased.
@@ -66,8 +50,8 @@ struct KeyValue {
 
 KeyValue SplitLine(std::string_view line) {
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return {Trim(line), {}};
-    return {Trim(line.substr(0, colon)), line.substr(colon + 1)};
+    if (colon == std::string_view::npos) return {TrimBlanks(line), {}};
+    return {TrimBlanks(line.substr(0, colon)), line.substr(colon + 1)};
 }
 
 bool Skipped(std::string_view line) {
@@ -99,16 +83,17 @@ void ReadBlock(LineReader& r, int limit, F&& f) {
 
 void ReadHeader(ViewPage& page, int& setCount, std::string_view key, std::string_view value) {
     if (key == "TYPE") {
-        page.type = std::clamp(Decimal(ViewField(value, 0)), 0, 3);
+        page.type = std::clamp(Decimal(CommaField(value, 0)), 0, 3);
     } else if (key == "GRA") {
-        for (int i = 0; i < 3; ++i) page.gra[static_cast<size_t>(i)] = Trim(ViewField(value, i));
+        for (int i = 0; i < 3; ++i)
+            page.gra[static_cast<size_t>(i)] = TrimBlanks(CommaField(value, i));
     } else if (key == "PLATE") {
-        page.plate = Trim(ViewField(value, 0));
+        page.plate = TrimBlanks(CommaField(value, 0));
     } else if (key == "SET") {
-        setCount = std::clamp(Decimal(ViewField(value, 0)), 0, kViewMaxSets);
+        setCount = std::clamp(Decimal(CommaField(value, 0)), 0, kViewMaxSets);
     } else if (key == "THM_SIZE") {
-        page.thumbWidth = std::max(0, Coordinate(ViewField(value, 0)));
-        page.thumbHeight = std::max(0, Coordinate(ViewField(value, 1)));
+        page.thumbWidth = std::max(0, Coordinate(CommaField(value, 0)));
+        page.thumbHeight = std::max(0, Coordinate(CommaField(value, 1)));
     } else if (key == "NEXT") {
         page.next = RectOf(value);
     } else if (key == "PREV") {
@@ -120,8 +105,8 @@ void ReadHeader(ViewPage& page, int& setCount, std::string_view key, std::string
     } else if (!key.empty() && IsDigit(key[0])) {
         const int n = Decimal(key);
         if (n >= 1 && n <= kViewSlots) {
-            page.slotPos[static_cast<size_t>(n)] = {Coordinate(ViewField(value, 0)),
-                                                    Coordinate(ViewField(value, 1))};
+            page.slotPos[static_cast<size_t>(n)] = {Coordinate(CommaField(value, 0)),
+                                                    Coordinate(CommaField(value, 1))};
         }
     }
 }
@@ -129,7 +114,8 @@ void ReadHeader(ViewPage& page, int& setCount, std::string_view key, std::string
 void ReadSetLine(ViewPage& page, ViewSet& set, int& cgCount, std::string_view key,
                  std::string_view value) {
     if (key == "GRA") {
-        for (int i = 0; i < 3; ++i) set.gra[static_cast<size_t>(i)] = Trim(ViewField(value, i));
+        for (int i = 0; i < 3; ++i)
+            set.gra[static_cast<size_t>(i)] = TrimBlanks(CommaField(value, i));
         return;
     }
     if (key.empty() || !IsDigit(key[0])) return;
@@ -137,24 +123,24 @@ void ReadSetLine(ViewPage& page, ViewSet& set, int& cgCount, std::string_view ke
     if (n < 1 || n > kViewSlots) {
         // No such slot, but its names still take their places in the CG list.
         for (int i = 0; i < kViewCgsPerSlot; ++i) {
-            if (!Trim(ViewField(value, i)).empty()) ++cgCount;
+            if (!TrimBlanks(CommaField(value, i)).empty()) ++cgCount;
         }
         return;
     }
     ViewSlot& slot = set.slots[static_cast<size_t>(n)];
-    slot.text = Trim(value);
+    slot.text = TrimBlanks(value);
     switch (page.type) {
         case kViewGallery:
             slot.cgs.clear();
             for (int i = 0; i < kViewCgsPerSlot; ++i) {
-                const std::string_view name = Trim(ViewField(value, i));
+                const std::string_view name = TrimBlanks(CommaField(value, i));
                 if (!name.empty()) slot.cgs.push_back({std::string(name), cgCount++});
             }
             slot.state = kSlotLocked;
             break;
         case kViewReplay:
-            slot.flag = Decimal(ViewField(value, 0));
-            slot.text = Trim(ViewField(value, 1));
+            slot.flag = Decimal(CommaField(value, 0));
+            slot.text = TrimBlanks(CommaField(value, 1));
             slot.state = kSlotLocked;
             break;
         case kViewMusicRoom:
@@ -166,15 +152,6 @@ void ReadSetLine(ViewPage& page, ViewSet& set, int& cgCount, std::string_view ke
 }
 
 }  // namespace
-
-std::string_view ViewField(std::string_view value, int n) {
-    for (int i = 0; i < n; ++i) {
-        const size_t comma = value.find(',');
-        if (comma == std::string_view::npos) return {};
-        value.remove_prefix(comma + 1);
-    }
-    return value.substr(0, value.find(','));
-}
 
 std::array<ViewRect, kViewPageButtons> ReadViewPageButtons(ScriptBytes script) {
     std::array<ViewRect, kViewPageButtons> buttons{};
@@ -247,13 +224,13 @@ std::vector<std::string> ReadCgList(ScriptBytes script) {
     LineReader r(script, at);
     int setCount = 0;
     ReadBlock(r, INT_MAX, [&](std::string_view key, std::string_view value) {
-        if (key == "SET") setCount = std::clamp(Decimal(ViewField(value, 0)), 0, kViewMaxSets);
+        if (key == "SET") setCount = std::clamp(Decimal(CommaField(value, 0)), 0, kViewMaxSets);
     });
     for (int set = 0; set < setCount; ++set) {
         ReadBlock(r, kViewSetBlockLines, [&](std::string_view key, std::string_view value) {
             if (key.empty() || !IsDigit(key[0])) return;
             for (int i = 0; i < kViewCgsPerSlot; ++i) {
-                const std::string_view name = Trim(ViewField(value, i));
+                const std::string_view name = TrimBlanks(CommaField(value, i));
                 if (!name.empty()) list.emplace_back(name);
             }
         });

@@ -89,10 +89,6 @@ struct ViewPage {
     }
 };
 
-// Field n of a comma-separated value: the text after the n-th comma up to the next one; empty
-// when the value has fewer commas.
-std::string_view ViewField(std::string_view value, int n);
-
 // The page buttons "M0".."M4" of the header of ":VIEW_0"; none when the page is missing.
 std::array<ViewRect, kViewPageButtons> ReadViewPageButtons(ScriptBytes script);
 

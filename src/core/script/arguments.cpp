@@ -72,6 +72,15 @@ std::vector<std::string_view> SplitCommas(std::string_view text) {
     }
 }
 
+std::string_view CommaField(std::string_view text, int n) {
+    for (int i = 0; i < n; ++i) {
+        const size_t comma = text.find(',');
+        if (comma == std::string_view::npos) return {};
+        text.remove_prefix(comma + 1);
+    }
+    return text.substr(0, text.find(','));
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);

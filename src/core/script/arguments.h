@@ -32,6 +32,9 @@ int32_t ReadDecimalClamped(std::string_view text, int32_t low, int32_t high);
 // The fields of a comma-separated argument, blanks kept; always at least one (maybe empty).
 std::vector<std::string_view> SplitCommas(std::string_view text);
 
+// The n-th field (from 0) of a comma-separated text, blanks kept; empty past the last field.
+std::string_view CommaField(std::string_view text, int n);
+
 // text without its leading and trailing spaces and tabs (and a trailing carriage return).
 std::string_view TrimBlanks(std::string_view text);
 
