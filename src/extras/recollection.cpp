@@ -527,12 +527,7 @@ void ReturnToRecollection(TForm1& e) {
     r.playing = false;
     e.interp.ReplayFlag = false;
     ResetWaitState(e);
-    ResumeScriptReturn(e, r.RecollectionReturn);
-    e.modes.MessageWindowState = kWindowClosed;
-    e.vars.S[sv::kFullScreenText] = 0;
-    e.text.WindowKind = kNoTextLayer;
-    e.vars.S[sv::kDateShown] = 0;
-    e.modes.ScreenMode = kScreenRecollection;
+    ReturnFromReplay(e, r.RecollectionReturn, kScreenRecollection);
     ShowItem(e, "N1", false);
     ShowItem(e, "N2", false);
     RefreshToolbar(e);

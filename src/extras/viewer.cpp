@@ -250,6 +250,15 @@ void StartReplayScript(TForm1& e, const std::string& name) {
     e.modes.MessageWindowState = kWindowClosed;
 }
 
+void ReturnFromReplay(TForm1& e, const ScriptReturn& back, ScreenModeValue screen) {
+    ResumeScriptReturn(e, back);
+    e.modes.MessageWindowState = kWindowClosed;
+    e.vars.S[sv::kFullScreenText] = 0;
+    e.text.WindowKind = kNoTextLayer;
+    e.vars.S[sv::kDateShown] = 0;
+    e.modes.ScreenMode = screen;
+}
+
 ScriptReturn RecordScriptReturn(const TForm1& e) {
     return {e.script.currentName, e.script.readPosition, e.interp.callStack};
 }
@@ -409,12 +418,7 @@ void EndReplay(TForm1& e) {
     }
     ViewerState& v = V(e);
     if (!v.page) return;
-    ResumeScriptReturn(e, v.ReplayReturn);
-    e.modes.MessageWindowState = kWindowClosed;
-    e.vars.S[sv::kFullScreenText] = 0;
-    e.text.WindowKind = kNoTextLayer;
-    e.vars.S[sv::kDateShown] = 0;
-    e.modes.ScreenMode = kScreenViewer;
+    ReturnFromReplay(e, v.ReplayReturn, kScreenViewer);
     v.cgShown = false;
     v.hovered = kViewItemNone;
     DrawPage(e);

@@ -14,6 +14,8 @@
 
 namespace tavrin {
 
+enum ScreenModeValue : int;
+
 struct TForm1;
 struct CommandCall;
 enum class CommandResult;
@@ -62,6 +64,9 @@ void ViewerClick(TForm1& e, int x, int y, MouseButton button);
 // Starts the loaded script `name` as a replayed scene (from the viewer or the recollection
 // list): play mode, the replay flag, no calls, no wait, the message window closed.
 void StartReplayScript(TForm1& e, const std::string& name);
+// Puts the story back where a replay was started and gives the screen to `screen`: the message
+// window closed, no full-screen text, no date shown.
+void ReturnFromReplay(TForm1& e, const ScriptReturn& back, ScreenModeValue screen);
 // The end of a scene replayed from the viewer or the recollection list: back to where it was
 // started from.
 void EndReplay(TForm1& e);

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/script/arguments.h"
+#include "core/script/system_vars.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/toolbar.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -285,18 +286,6 @@ void LoadHistoryCharacter(TForm1& e, std::string_view name, Surface& image, Surf
     }
 }
 
-std::vector<std::string_view> SplitScene(std::string_view scene) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = scene.find(',', start);
-        fields.push_back(
-            scene.substr(start, comma == std::string_view::npos ? comma : comma - start));
-        if (comma == std::string_view::npos) return fields;
-        start = comma + 1;
-    }
-}
-
 // The layers a layout code loads its names into, in the order the description lists them.
 std::vector<int> LayoutSlots(int layout) {
     switch (layout) {
@@ -324,7 +313,7 @@ void ShowHistoryPage(TForm1& e, int slotIndex) {
     const PageRecord& rec = e.text.history.slots[static_cast<size_t>(slotIndex)];
     Surfaces& s = e.surfaces;
     const std::string_view scene(rec.scene.data(), strnlen(rec.scene.data(), rec.scene.size()));
-    const std::vector<std::string_view> fields = SplitScene(scene);
+    const std::vector<std::string_view> fields = SplitCommas(scene);
     const std::string_view bg = fields.front();
     if (!bg.empty() && (bg.front() == 's' || bg.front() == 'S')) {
         auto digit = [&](size_t i) {
