@@ -5,16 +5,15 @@
 #include <cstdlib>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/command_table.h"
 #include "shell/engine.h"
-#include "shell/input.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -526,9 +525,9 @@ void SaveLoadMouseUp(TForm1& e, int x, int y) {
     if (St(e).dragging) Drop(e, x, y);
 }
 
-void SaveLoadKeyMove(TForm1& e, bool up) {
+std::optional<Point> SaveLoadKeyMove(TForm1& e, bool up) {
     SaveLoadState& s = St(e);
-    if (!ListKind(s.kind)) return;
+    if (!ListKind(s.kind)) return std::nullopt;
     const int row = s.hovered;
     int next = 0;
     if (up) {
@@ -537,9 +536,7 @@ void SaveLoadKeyMove(TForm1& e, bool up) {
         next = row < 1 || row >= kListRows ? kListRows : row + 1;
     }
     if (row == 0) next = 1;
-    const Point p{kListLeft + 8, kListTop + kRowPitch * (next - 1) + kRowPitch / 2};
-    e.platform.SetCursorPosition(p);
-    PBMouseMove(e, p.x, p.y);
+    return Point{kListLeft + 8, kListTop + kRowPitch * (next - 1) + kRowPitch / 2};
 }
 
 void SaveIntoHoveredSlot(TForm1& e) {

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/graphics/surface.h"
-#include "platform/platform.h"
 #include "core/text/font_rasteriser.h"
+#include "platform/platform.h"
 
 namespace tavrin {
 
@@ -69,8 +70,9 @@ void SaveLoadFrame(TForm1& e);
 void SaveLoadHover(TForm1& e, int x, int y);
 void SaveLoadClick(TForm1& e, int x, int y, bool right);
 void SaveLoadMouseUp(TForm1& e, int x, int y);
-// Up and Down move the pointer over the list rows.
-void SaveLoadKeyMove(TForm1& e, bool up);
+// Up and Down move over the list rows; the answer is where the pointer goes (the shell moves it),
+// nothing on a screen without a list.
+std::optional<Point> SaveLoadKeyMove(TForm1& e, bool up);
 // The confirmation of an overwrite answered yes.
 void SaveIntoHoveredSlot(TForm1& e);
 

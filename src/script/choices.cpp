@@ -5,18 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "extras/selection_tree.h"
 #include "core/graphics/pixel_ops.h"
+#include "core/script/expression.h"
+#include "core/text/sjis.h"
+#include "extras/selection_tree.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "core/script/expression.h"
 #include "shell/engine.h"
-#include "shell/input.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -524,10 +523,10 @@ void ChoiceDecide(TForm1& e, MouseButton button) {
     Decide(e, false);
 }
 
-void ChoiceKeyMove(TForm1& e, bool up) {
+std::optional<Point> ChoiceKeyMove(TForm1& e, bool up) {
     ChoiceState& c = e.choice;
     const int n = c.count;
-    if (e.modes.ChoiceMode != kChoiceWindow || n <= 0) return;
+    if (e.modes.ChoiceMode != kChoiceWindow || n <= 0) return std::nullopt;
     const int h = c.hover;
     int option = 0;
     if (up) {
@@ -535,10 +534,8 @@ void ChoiceKeyMove(TForm1& e, bool up) {
     } else {
         option = h <= 0 || h >= n ? n : h + 1;
     }
-    const Point p{c.boxLeft + c.boxWidth - kKeyPointerInsetX,
-                  c.boxTop + kKeyPointerY + kOptionPitch * (option - 1)};
-    e.platform.SetCursorPosition(p);
-    PBMouseMove(e, p.x, p.y);
+    return Point{c.boxLeft + c.boxWidth - kKeyPointerInsetX,
+                 c.boxTop + kKeyPointerY + kOptionPitch * (option - 1)};
 }
 
 void RemoveChoiceDisplay(TForm1& e) {

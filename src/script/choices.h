@@ -4,16 +4,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/graphics/surface.h"
-#include "platform/platform.h"
 #include "core/script/choice_script.h"
-#include "script/command_table.h"
 #include "core/script/script_text.h"
 #include "core/text/font_rasteriser.h"
+#include "platform/platform.h"
+#include "script/command_table.h"
 
 namespace tavrin {
 
@@ -72,7 +73,9 @@ void ClickmapKey(TForm1& e, Key key);
 // Shows area index (1-based; 0 none) as the one under the pointer.
 void ClickmapHighlight(TForm1& e, int index);
 void ChoiceDecide(TForm1& e, MouseButton button);
-void ChoiceKeyMove(TForm1& e, bool up);
+// Up and Down move the highlight to the next option; the answer is where the pointer goes (the
+// shell moves it), nothing when no option list is up.
+std::optional<Point> ChoiceKeyMove(TForm1& e, bool up);
 
 // Takes the choice display off the screen (the picture before the choice returns).
 void RemoveChoiceDisplay(TForm1& e);

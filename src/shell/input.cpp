@@ -1,9 +1,11 @@
 #include "shell/input.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/script/system_vars.h"
 
+#include "core/text/sjis.h"
 #include "extras/glossary.h"
 #include "extras/recollection.h"
 #include "extras/selection_tree.h"
@@ -21,7 +23,6 @@
 #include "shell/input_route.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -149,6 +150,13 @@ void QuickSlotKey(TForm1& e, bool save) {
     } else {
         AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
     }
+}
+
+// Keys that move a highlight put the pointer on it, as if the mouse had moved there.
+void PointAt(TForm1& e, std::optional<Point> p) {
+    if (!p) return;
+    e.platform.SetCursorPosition(*p);
+    PBMouseMove(e, p->x, p->y);
 }
 
 void EndPageWait(TForm1& e) {
@@ -393,7 +401,7 @@ void FormKeyDown(TForm1& e, Key key) {
             }
             return;
         case InputOwner::SaveLoad:
-            if (key == Key::Up || key == Key::Down) SaveLoadKeyMove(e, key == Key::Up);
+            if (key == Key::Up || key == Key::Down) PointAt(e, SaveLoadKeyMove(e, key == Key::Up));
             return;
         case InputOwner::Screen:
             if (m.ScreenMode == kScreenPageHistory) {
@@ -421,7 +429,7 @@ void FormKeyDown(TForm1& e, Key key) {
         case kChoiceNone:
             break;
         case kChoiceWindow:
-            if (key == Key::Up || key == Key::Down) ChoiceKeyMove(e, key == Key::Up);
+            if (key == Key::Up || key == Key::Down) PointAt(e, ChoiceKeyMove(e, key == Key::Up));
             return;
         case kChoiceClickmap:
             ClickmapKey(e, key);
