@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/resources/animation_entry.h"
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 
 namespace tavrin {
 

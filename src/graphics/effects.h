@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 #include "core/script/script_text.h"
 
 namespace tavrin {
@@ -29,7 +29,7 @@ inline constexpr size_t kMaxEffectSteps = 200;
 // The steps of the sequence ":name" of an effect script; empty when there is no such sequence.
 std::vector<EffectStep> ParseEffectSequence(ScriptBytes script, std::string_view name);
 
-// The CommandTable entries of the effects.
+// The command table's entries of the effects.
 // "iris": closes the screen to black.
 CommandResult CommandIris(TForm1& e, const CommandCall& call);
 // "effect": plays a named sequence of the side script "effect".

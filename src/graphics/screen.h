@@ -7,7 +7,7 @@
 
 #include "core/graphics/pixel_ops.h"
 #include "core/graphics/surface.h"
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 
 namespace tavrin {
 
@@ -76,7 +76,8 @@ void RestorePictures(TForm1& e);
 void GraCommand(TForm1& e, std::string_view argument);
 void ClrbCommand(TForm1& e, std::string_view argument);
 
-// The CommandTable entries of the picture commands (the text after the keyword is call.argument).
+// The command table's entries of the picture commands (the text after the keyword is
+// call.argument).
 CommandResult CommandGra(TForm1& e, const CommandCall& call);
 CommandResult CommandGrb(TForm1& e, const CommandCall& call);
 CommandResult CommandClrb(TForm1& e, const CommandCall& call);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 #include "core/script/script_text.h"
 
 namespace tavrin {

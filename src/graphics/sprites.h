@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/graphics/surface.h"
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 
 namespace tavrin {
 

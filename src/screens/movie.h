@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 
 namespace tavrin {
 

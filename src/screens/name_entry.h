@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 
 namespace tavrin {
 

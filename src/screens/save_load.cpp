@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/script/command_call.h"
 #include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "script/command_table.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"

@@ -6,19 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "graphics/screen.h"
 #include "core/resources/archive.h"
 #include "core/resources/png_io.h"
+#include "core/script/command_call.h"
+#include "core/script/system_vars.h"
+#include "core/text/sjis.h"
+#include "graphics/screen.h"
 #include "screens/save_load.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
 #include "script/choices.h"
-#include "script/command_table.h"
 #include "script/script_loader.h"
-#include "core/script/system_vars.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

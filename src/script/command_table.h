@@ -4,23 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "core/script/command_call.h"
+
 namespace tavrin {
 
 struct TForm1;
-
-// What a command tells the interpreter step (the values ExecuteCommand returns).
-enum class CommandResult {
-    Continue = 0,       // run the next line in this step
-    EndStep = 1,        // the step ends here
-    DispatchAgain = 2,  // LineBuffer now holds another line to dispatch at once
-};
-
-// One command line as its handler sees it.
-struct CommandCall {
-    int index = 0;              // the CommandTable entry
-    std::string_view line;      // the whole line, prefix first, without its NUL
-    std::string_view argument;  // from the entry's argument offset (empty if the line is shorter)
-};
 
 using CommandHandler = CommandResult (*)(TForm1& e, const CommandCall& call);
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/common/bytes.h"
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 #include "core/settings/settings.h"
 #include "core/sound/wady_stream.h"
 

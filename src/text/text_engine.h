@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "script/command_table.h"
+#include "core/script/command_call.h"
 #include "text/glossary_popup.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
