@@ -316,7 +316,8 @@ constexpr std::array<SpecialEffect, 7> SpecialEffects = {
 
 CommandResult CommandShake(TForm1& e, const CommandCall& call) {
     const std::string_view line = call.line;
-    const size_t start = ArgumentStart(call);
+    // The argument is the end of the line.
+    const size_t start = line.size() - std::min(line.size(), call.argument.size());
     const int32_t kind = ReadDecimal(call.argument);
     int32_t amplitude = kDefaultShake;
     int32_t period = kDefaultShakePeriodMs;
