@@ -10,7 +10,6 @@
 #include "core/resources/archive.h"
 #include "shell/engine.h"
 #include "core/text/sjis.h"
-#include "text/text_log.h"
 
 namespace tavrin {
 namespace {
@@ -331,18 +330,6 @@ void ChangeMusicSetting(TForm1& e, int bgm) {
 
 CommandResult CommandMusic(TForm1& e, const CommandCall& call) {
     SelectMusic(e, ReadDecimal(call.argument));
-    return CommandResult::Continue;
-}
-
-CommandResult CommandVoice(TForm1& e, const CommandCall& call) {
-    const std::string_view name = call.argument;
-    AddPageVoice(e.text.PageVoiceList, name);
-    SystemSoundPlay(e, name);
-    // The backlog shows the voice as its replay button.
-    e.text.log.Append("@");
-    e.text.log.Append(name);
-    NewBacklogLine(e.text.log);
-    if (e.frame.HiddenText != kTextShown) e.frame.HiddenText = kTextHiddenVoiceStarted;
     return CommandResult::Continue;
 }
 

@@ -106,7 +106,6 @@ void ChangeMusicSetting(TForm1& e, int bgm);
 CommandResult CommandMusic(TForm1& e, const CommandCall& call);
 // "voice": the page's voice list, the voice, its line in the backlog, and drama mode's
 // hidden text now waits for this voice.
-CommandResult CommandVoice(TForm1& e, const CommandCall& call);
 CommandResult CommandSoundEffect(TForm1& e, const CommandCall& call);     // "se " and "seloop "
 CommandResult CommandSoundEffectOff(TForm1& e, const CommandCall& call);  // "seoff"
 // The effect commands' work on a name: the categories, then PlayByName.

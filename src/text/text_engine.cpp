@@ -205,6 +205,18 @@ void RedrawQuickButtons(TForm1& e) {
     DrawQuickButtons(t.c, 1);
 }
 
+CommandResult CommandVoice(TForm1& e, const CommandCall& call) {
+    const std::string_view name = call.argument;
+    AddPageVoice(e.text.PageVoiceList, name);
+    SystemSoundPlay(e, name);
+    // The backlog shows the voice as its replay button.
+    e.text.log.Append("@");
+    e.text.log.Append(name);
+    NewBacklogLine(e.text.log);
+    if (e.frame.HiddenText != kTextShown) e.frame.HiddenText = kTextHiddenVoiceStarted;
+    return CommandResult::Continue;
+}
+
 CommandResult CommandMode(TForm1& e, const CommandCall& call) {
     EngineText t(e);
     ModeCommand(t.c, ReadDecimal(call.argument));

@@ -48,6 +48,8 @@ void RedrawQuickButtons(TForm1& e);
 
 // Commands.
 CommandResult CommandMode(TForm1& e, const CommandCall& call);
+// "voice": plays the voice and records it with the page and in the backlog.
+CommandResult CommandVoice(TForm1& e, const CommandCall& call);
 CommandResult CommandWinOpen(TForm1& e, const CommandCall& call);
 CommandResult CommandWinClose(TForm1& e, const CommandCall& call);
 CommandResult CommandTwSet(TForm1& e, const CommandCall& call);
