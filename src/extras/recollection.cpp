@@ -14,6 +14,7 @@
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
+#include "text/screen_font.h"
 
 namespace tavrin {
 namespace {
@@ -66,15 +67,12 @@ void ShowItem(TForm1& e, const char* name, bool on) {
 }
 
 FontRasteriser& Font(TForm1& e, int pixels, bool bold) {
-    RecollectionState& r = R(e);
-    if (!r.font) r.font = std::make_unique<FontRasteriser>();
     FontRequest request;
     request.face = Sjis("ＭＳ ゴシック");
     request.size = pixels;
     request.sizeInPixels = true;
     request.bold = bold;
-    r.font->SetFont(request);
-    return *r.font;
+    return ScreenFont(R(e).font, request);
 }
 
 // List text: a white copy one pixel right of and below the coloured one.

@@ -10,6 +10,7 @@
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "text/glyphs.h"
+#include "text/screen_font.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -39,15 +40,7 @@ int ColumnX(int c) {
 }
 
 FontRasteriser& LabelFont(TForm1& e) {
-    SelectionTreeState& t = T(e);
-    if (!t.font) t.font = std::make_unique<FontRasteriser>();
-    const FontSettings f = FontSettingsOf(e);
-    FontRequest request;
-    request.face = f.name;
-    request.size = kLabelPoints;
-    request.bold = f.bold;
-    t.font->SetFont(request);
-    return *t.font;
+    return ScreenFont(T(e).font, PlayerFont(e, kLabelPoints, false));
 }
 
 void Cut(const Surface& sheet, int strip, Surface& out) {

@@ -14,6 +14,7 @@
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
+#include "text/screen_font.h"
 
 namespace tavrin {
 namespace {
@@ -86,16 +87,7 @@ int PagesOf(SaveLoadKind k) {
 }
 
 FontRasteriser& ListFont(TForm1& e) {
-    SaveLoadState& s = St(e);
-    if (!s.font) s.font = std::make_unique<FontRasteriser>();
-    const FontSettings f = FontSettingsOf(e);
-    FontRequest request;
-    request.face = f.name;
-    request.size = kListFontPixels;
-    request.sizeInPixels = true;
-    request.bold = f.bold;
-    s.font->SetFont(request);
-    return *s.font;
+    return ScreenFont(St(e).font, PlayerFont(e, kListFontPixels, true));
 }
 
 void DrawShadowed(TForm1& e, Surface& target, int x, int y, std::string_view text) {

@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
+#include "core/graphics/pixel_ops.h"
+#include "core/text/sjis.h"
 #include "extras/recollection.h"
 #include "extras/selection_tree.h"
 #include "extras/viewer.h"
 #include "graphics/effects.h"
-#include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
 #include "screens/save_load.h"
@@ -20,7 +21,7 @@
 #include "sound/channels.h"
 #include "text/backlog.h"
 #include "text/glyphs.h"
-#include "core/text/sjis.h"
+#include "text/screen_font.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -68,16 +69,7 @@ void TintRow(uint8_t* row, int pixels, unsigned level) {
 }
 
 FontRasteriser& SystemFont(TForm1& e, int size, bool pixels) {
-    auto& font = e.system.font;
-    if (!font) font = std::make_unique<FontRasteriser>();
-    const FontSettings s = FontSettingsOf(e);
-    FontRequest request;
-    request.face = s.name;
-    request.size = size;
-    request.sizeInPixels = pixels;
-    request.bold = s.bold;
-    font->SetFont(request);
-    return *font;
+    return ScreenFont(e.system.font, PlayerFont(e, size, pixels));
 }
 
 Surface StripOf(const Surface& source, int top, int height) {

@@ -16,6 +16,7 @@
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
+#include "text/screen_font.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -72,15 +73,11 @@ void ShadeLabelStrip(Surface& strip) {
 
 namespace {
 
+// Labels are never bold, whatever the message font is.
 FontRasteriser& LabelFont(TForm1& e) {
-    auto& font = e.choice.labelFont;
-    if (!font) font = std::make_unique<FontRasteriser>();
-    FontRequest request;
-    request.face = FontSettingsOf(e).name;
-    request.size = kLabelFontPixels;
-    request.sizeInPixels = true;
-    font->SetFont(request);
-    return *font;
+    FontRequest request = PlayerFont(e, kLabelFontPixels, true);
+    request.bold = false;
+    return ScreenFont(e.choice.labelFont, request);
 }
 
 void ShowFrame(TForm1& e) {
