@@ -162,7 +162,9 @@ bool IsPlainDecimal(std::string_view s) {
 class Checker {
   public:
     Checker(const GameUnderCheck& game, const CheckOptions& options)
-        : game_(game), surname_(options.surname.empty() ? Sjis("山田") : options.surname) {
+        : game_(game),
+          surname_(options.surname.empty() ? Sjis("山田") : options.surname),
+          wordWrap_(options.latinWordWrap) {
         for (size_t i = 0; i < game.scripts.size(); ++i) {
             byName_[SjisUpper(game.scripts[i].name)] = i;
         }
@@ -611,6 +613,17 @@ class Checker {
             }
             const std::string_view ch = line.substr(pos, TypedCharBytes(line.substr(pos)));
             const uint32_t code = CodeOf(ch);
+            if (wordWrap_) {
+                const char previous =
+                    pos > 0 && TypedCharBytes(line.substr(pos - 1)) == 1 ? line[pos - 1] : '\0';
+                const LatinWrap wrap =
+                    LatinWrapBefore(page_, !fullScreen_, previous, line.substr(pos));
+                if (wrap == LatinWrap::Drop) {
+                    ++pos;
+                    continue;
+                }
+                if (wrap == LatinWrap::NewRow) ForceRowEnd(page_);
+            }
             if (code == kMarkWaitFilled || code == kMarkPageTurn) {
                 NewPage();
                 return;
@@ -821,6 +834,7 @@ class Checker {
     TextPage page_;
     bool fullScreen_ = false;
     bool overflowReported_ = false;
+    bool wordWrap_ = false;
 };
 
 }  // namespace

@@ -72,7 +72,8 @@ Result<GameUnderCheck> ReadGameForCheck(const std::filesystem::path& dir);
 std::vector<Finding> OverlayScriptSources(GameUnderCheck& game, const std::filesystem::path& dir);
 
 struct CheckOptions {
-    std::string surname;  // Shift-JIS: what "$0" and "$1" type; empty means the default name
+    std::string surname;         // Shift-JIS: what "$0" and "$1" type; empty means the default name
+    bool latinWordWrap = false;  // lay pages out as the engine does with a translation in use
 };
 
 // Every finding, by script (in name order) and line.

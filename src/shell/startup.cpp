@@ -87,6 +87,9 @@ void InitEngine(TForm1& e) {
 
     LoadScriptIndexes(e.archives, e.paths.gameDir);
     LoadMediaIndexes(e.archives, e.paths.gameDir);
+    // A translation patch (the override script archive made by "tvntool text import") carries
+    // a LANGUAGE entry: its Latin text is laid out word by word.
+    e.text.latinWordWrap = FindEntry(e.archives[ArchiveId::Data2], "LANGUAGE") >= 0;
     // One box at most: the first thing that keeps the game from running.
     if (!m.QuitAtStart) {
         if (auto problem = ScriptArchiveProblem(e.archives, e.paths.gameDir)) {

@@ -541,6 +541,17 @@ TypingOutcome TypeLine(TextContext& c, std::string_view rawLine, int& position,
             const Markup markup = TypeMarkup(c, line, pos, needNextLine);
             if (markup == Markup::Stop) return finish(TypingOutcome::EndStep);
             if (markup == Markup::Again) continue;
+            if (c.t.latinWordWrap) {
+                const char previous =
+                    pos > 0 && TypedCharBytes(line.substr(pos - 1)) == 1 ? line[pos - 1] : '\0';
+                const LatinWrap wrap =
+                    LatinWrapBefore(c.t.page, !c.FullScreen(), previous, line.substr(pos));
+                if (wrap == LatinWrap::Drop) {
+                    ++pos;
+                    continue;
+                }
+                if (wrap == LatinWrap::NewRow) ForceRowEnd(c.t.page);
+            }
             ch = TakeLineChar(c, line, pos);
         }
         PutChar(c, ch);

@@ -35,6 +35,8 @@ struct TextState {
     int CharDelay = 1;
     bool FinishPage = false;
     bool speakerLine = false;
+    // A translation patch is in use: Latin words are not broken across rows.
+    bool latinWordWrap = false;
     std::string InsertText;
     size_t insertPosition = 0;
     bool insertionEnded = false;

@@ -9,6 +9,11 @@ namespace {
 
 constexpr uint32_t kOpeningBracket = 0x8175;  // 「
 
+// A half-width character that belongs to a word: printable ASCII but the blank.
+bool IsWordByte(char c) {
+    return c > ' ' && c < 0x7F;
+}
+
 }  // namespace
 
 bool IsLineStartForbidden(uint32_t code) {
@@ -52,6 +57,26 @@ bool PlaceCursor(TextPage& page, const PlaceRules& rules, uint32_t code) {
         page.column = kIndentColumns;
     }
     return wrapped;
+}
+
+LatinWrap LatinWrapBefore(const TextPage& page, bool windowLayer, char previous,
+                          std::string_view rest) {
+    if (rest.empty()) return LatinWrap::Place;
+    const int advance = (page.largeText && windowLayer) ? kLargeTextAdvance : 1;
+    const int rowStart = windowLayer && page.row != 0 ? kIndentColumns : 0;
+    if (rest[0] == ' ') {
+        return page.column >= kWrapColumn ? LatinWrap::Drop : LatinWrap::Place;
+    }
+    if (!IsWordByte(rest[0]) || IsWordByte(previous)) return LatinWrap::Place;
+    if (page.column <= rowStart || page.column >= kWrapColumn) return LatinWrap::Place;
+    size_t length = 0;
+    while (length < rest.size() && IsWordByte(rest[length])) ++length;
+    const int64_t end = int64_t{page.column} + int64_t{advance} * static_cast<int64_t>(length);
+    return end > kWrapColumn ? LatinWrap::NewRow : LatinWrap::Place;
+}
+
+void ForceRowEnd(TextPage& page) {
+    page.column = std::max(page.column, kWrapColumn);
 }
 
 void StoreChar(TextPage& page, std::string_view bytes) {

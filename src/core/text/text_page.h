@@ -58,6 +58,21 @@ struct PlaceRules {
 };
 bool PlaceCursor(TextPage& page, const PlaceRules& rules, uint32_t code);
 
+// Word wrap for Latin text, used when a translation is in use. Asked before each character of a
+// line, with the byte typed before it on the line (0 at its start) and the line from the
+// character on. A word (a run of half-width characters other than the blank) that would cross
+// the row's end goes to the next row whole, unless it begins the row (a word longer than a row
+// still breaks); a blank that would begin a row is dropped.
+enum class LatinWrap {
+    Place,   // place the character as usual
+    NewRow,  // move the cursor to the next row first (PlaceCursor then wraps)
+    Drop,    // a blank at the start of a row: not placed
+};
+LatinWrap LatinWrapBefore(const TextPage& page, bool windowLayer, char previous,
+                          std::string_view rest);
+// Moves the cursor to the row's end so that PlaceCursor wraps before the next character.
+void ForceRowEnd(TextPage& page);
+
 // Stores the character at the cursor with the current colour. A cursor outside the grid stores
 // nothing (the character is still drawn where the cursor says).
 void StoreChar(TextPage& page, std::string_view bytes);
