@@ -140,7 +140,10 @@ class Reader {
 
   private:
     void ReadLine(std::string_view line, int number) {
-        if (line.empty()) return;
+        if (line.empty()) {
+            skipping_ = false;  // a blank line ends an entry that could not be read
+            return;
+        }
         if (line[0] == '#') {
             if (line.size() > 1 && (line[1] == '~' || line[1] == '|')) return;
             if (!skipping_ && (seenId_ || seenStr_)) Finish();
@@ -185,7 +188,7 @@ class Reader {
             entry_.context.emplace();
             field_ = Field::Context;
         } else if (keyword == "msgid") {
-            if (skipping_) return;
+            skipping_ = false;
             if (seenStr_ || seenId_) Finish();
             StartKeyword(number);
             seenId_ = true;
