@@ -20,6 +20,7 @@
 #include "core/text/sjis.h"
 
 #include "animation_folder.h"
+#include "text_commands.h"
 
 namespace fs = std::filesystem;
 using namespace tavrin;
@@ -37,6 +38,8 @@ constexpr char kUsage[] =
     "                    [--loop-start SAMPLE] FILE...\n"
     "       tvntool pack OUT.tvn DIR\n"
     "       tvntool sizes PICTURE...\n"
+    "       tvntool text export GAMEDIR OUT.pot\n"
+    "       tvntool text import GAMEDIR LANG.po OUT_DIR [--strict]\n"
     "  (layout M stores .png files as packed pictures, .wav files as WADY sound and .jpg\n"
     "   files as they are; extract --decode turns picture entries into PNG and sound\n"
     "   entries into WAV; unpack writes every entry so, scripts as UTF-8 .txt, with the\n"
@@ -44,7 +47,8 @@ constexpr char kUsage[] =
     "   settings, and pack OUT.tvn DIR builds the archive back from that folder; sizes tells\n"
     "   what each .png or .jpg picture would take packed, against its PNG size; an animation\n"
     "   entry extracts with --decode to a folder of frames, sound and anim.txt, and such a\n"
-    "   folder packs back as one FILE)\n";
+    "   folder packs back as one FILE; text export writes every line a player reads as a\n"
+    "   gettext template, text import a translated catalog as the patch OUT_DIR/qz_data2.tvn)\n";
 
 // The list unpack writes beside the entries' files and pack of a folder reads.
 constexpr char kPackList[] = "tvnpack.txt";
@@ -555,6 +559,7 @@ int main(int argc, char** argv) {
     if (verb == "pack") return Pack(args);
     if (verb == "unpack") return Unpack(args);
     if (verb == "sizes") return Sizes(args);
+    if (verb == "text") return tvntool::TextCommand(args);
     if (verb == "--help" || verb == "-h") {
         std::fputs(kUsage, stdout);
         return 0;
