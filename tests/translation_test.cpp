@@ -2,10 +2,10 @@
 // a game's scripts with every fault found by its catalog line.
 #include <gtest/gtest.h>
 
+#include "core/resources/po_file.h"
+#include "core/text/sjis.h"
+#include "core/text/text_page.h"
 #include "devtools/translation.h"
-#include "resources/po_file.h"
-#include "text/sjis.h"
-#include "text/text_page.h"
 
 namespace tavrin::testing {
 namespace {

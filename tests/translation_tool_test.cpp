@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/po_file.h"
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/po_file.h"
 #include "test_game.h"
 #include "test_paths.h"
 
@@ -53,7 +53,7 @@ class TranslationTool : public ::testing::Test {
         }
         pot_ = dir_.Path() / "demo.pot";
         ASSERT_EQ(Shell(std::string(TVNTOOL_BINARY) + " text export " + Q(kDemoDir) + " " + Q(pot_),
-                      dir_.Path() / "export.log"),
+                        dir_.Path() / "export.log"),
                   0)
             << ReadText(dir_.Path() / "export.log");
         templ_ = ParsePo(ReadText(pot_));
@@ -114,7 +114,8 @@ TEST_F(TranslationTool, ExportGivesATemplateGettextTakes) {
     EXPECT_EQ(Shell("msgfmt --check -o /dev/null " + Q(dir_.Path() / "en.po"), log), 0)
         << ReadText(log);
     // Exported again after the game changed, msgmerge keeps the translation.
-    EXPECT_EQ(Shell("msgmerge --quiet --update " + Q(dir_.Path() / "en.po") + " " + Q(pot_), log), 0)
+    EXPECT_EQ(Shell("msgmerge --quiet --update " + Q(dir_.Path() / "en.po") + " " + Q(pot_), log),
+              0)
         << ReadText(log);
     const std::string merged = ReadText(dir_.Path() / "en.po");
     EXPECT_NE(merged.find("Chapter One: An Afternoon in the Garden"), std::string::npos);
@@ -133,8 +134,8 @@ TEST_F(TranslationTool, ImportWritesAPatchAndFindsEveryFaultByLine) {
     const fs::path out = dir_.Path() / "patch";
     const fs::path log = dir_.Path() / "import.log";
     ASSERT_EQ(Shell(std::string(TVNTOOL_BINARY) + " text import " + Q(kDemoDir) + " " +
-                      Q(dir_.Path() / "en.po") + " " + Q(out),
-                  log),
+                        Q(dir_.Path() / "en.po") + " " + Q(out),
+                    log),
               0)
         << ReadText(log);
     ArchiveSlot patch;

@@ -6,10 +6,10 @@
 #include <optional>
 #include <set>
 
-#include "script/choice_script.h"
+#include "core/script/choice_script.h"
+#include "core/script/script_text.h"
+#include "core/text/sjis.h"
 #include "script/command_table.h"
-#include "script/script_text.h"
-#include "text/sjis.h"
 
 namespace tavrin {
 namespace {

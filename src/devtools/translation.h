@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/resources/po_file.h"
 #include "devtools/script_checker.h"
-#include "resources/po_file.h"
 
 namespace tavrin {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "core/resources/archive.h"
+#include "core/resources/file_io.h"
+#include "core/resources/po_file.h"
+#include "core/text/sjis.h"
 #include "devtools/script_checker.h"
 #include "devtools/translation.h"
-#include "resources/archive.h"
-#include "resources/file_io.h"
-#include "resources/po_file.h"
-#include "text/sjis.h"
 
 namespace tvntool {
 namespace {
