@@ -178,5 +178,19 @@ TEST_F(TranslationTool, ImportWritesAPatchAndFindsEveryFaultByLine) {
         << report;
 }
 
+#ifdef TAVRIN_DEMO_SOURCE_DIR
+// The demo's English catalog imports without a finding: after a change to the story, export
+// again and merge it with msgmerge.
+TEST_F(TranslationTool, DemoCatalogImportsClean) {
+    const fs::path log = dir_.Path() / "en.log";
+    EXPECT_EQ(Shell(std::string(TVNTOOL_BINARY) + " text import " + Q(kDemoDir) + " " +
+                        Q(fs::path(TAVRIN_DEMO_SOURCE_DIR) / "translations" / "en.po") + " " +
+                        Q(dir_.Path() / "en") + " --strict",
+                    log),
+              0)
+        << ReadText(log);
+}
+#endif
+
 }  // namespace
 }  // namespace tavrin::testing
