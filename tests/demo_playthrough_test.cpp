@@ -170,6 +170,28 @@ std::vector<fs::path> PlayThroughInputs() {
     return inputs;
 }
 
+// Runs a play-through's input on the demo in `out` (the working folder, where its screenshots
+// and state files land); `options` are added to the command line. Answers the exit status.
+int RunPlayThrough(const PlayThrough& p, const fs::path& out, const std::string& options,
+                   const std::string& environment = "") {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string command = "cd '" + out.string() + "' && " + environment + " '" +
+                                TAVRIN_BINARY + "' --headless --game '" + TAVRIN_DEMO_BUILD_DIR +
+                                "/game' --config '" + (out / "config").string() + "' --save-dir '" +
+                                (out / "save").string() + "' --input '" + p.input.string() +
+                                "' --until " + std::to_string(p.until) +
+                                " --dump-state end.json --screenshot end.png " + options + " >'" +
+                                (out / "log.txt").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadLog(const fs::path& out) {
+    const auto bytes = ReadWholeFile(out / "log.txt");
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
 class DemoPlayThrough : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
@@ -178,17 +200,7 @@ TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
     // What the play-through writes stays in this build's folder, which may not be the one that
     // made the demo.
     const fs::path out = fs::path(TAVRIN_TESTS_OUTPUT_DIR) / "demo-playthrough" / p.name;
-    fs::remove_all(out);
-    fs::create_directories(out);
-    // Screenshots and state files named in the input land in out (the working folder).
-    const std::string command =
-        "cd '" + out.string() + "' && '" + TAVRIN_BINARY + "' --headless --game '" +
-        TAVRIN_DEMO_BUILD_DIR + "/game' --config '" + (out / "config").string() + "' --save-dir '" +
-        (out / "save").string() + "' --input '" + p.input.string() + "' --until " +
-        std::to_string(p.until) + " --dump-state end.json --screenshot end.png >'" +
-        (out / "log.txt").string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_EQ(RunPlayThrough(p, out, ""), 0) << ReadLog(out);
 
     const fs::path goldens = fs::path(TAVRIN_TESTS_SOURCE_DIR) / "demo" / "golden" / p.name;
     for (const std::string& shot : p.screenshots) {
@@ -224,6 +236,44 @@ TEST_P(DemoPlayThrough, ReplaysToTheRecordedFramesAndState) {
         }
     }
 }
+
+#ifdef TAVRIN_TESTS_HAVE_SDL
+// The same play-throughs presented through the window's drawing, on SDL's offscreen driver and
+// the headless clock: every shot is read back from the window and must equal its golden frame,
+// and the window check compares every present with the engine's screen (the run fails, naming
+// the first present that differs).
+class WindowPlayThrough : public ::testing::TestWithParam<std::tuple<fs::path, std::string>> {};
+
+TEST_P(WindowPlayThrough, PresentsEveryRecordedFrame) {
+    const auto& [input, renderer] = GetParam();
+    const PlayThrough p = ReadPlayThrough(input);
+    ASSERT_GT(p.until, 0u);
+    const fs::path out =
+        fs::path(TAVRIN_TESTS_OUTPUT_DIR) / "window-playthrough" / renderer / p.name;
+    const int status = RunPlayThrough(p, out, "--present " + renderer, "SDL_VIDEODRIVER=offscreen");
+    const std::string log = ReadLog(out);
+    if (status != 0 && renderer == "accelerated" &&
+        log.find("cannot present through a window") != std::string::npos) {
+        GTEST_SKIP() << "no accelerated renderer here: " << log;
+    }
+    ASSERT_EQ(status, 0) << log;
+    EXPECT_EQ(log.find("window check"), std::string::npos) << log;
+    const fs::path goldens = fs::path(TAVRIN_TESTS_SOURCE_DIR) / "demo" / "golden" / p.name;
+    for (const std::string& shot : p.screenshots) {
+        // Renewing goldens is the engine's screen's business, never the window's.
+        EXPECT_TRUE(MatchesGolden(out / shot, goldens / shot, /*mayRenew=*/false));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordedWindow, WindowPlayThrough,
+    ::testing::Combine(::testing::ValuesIn(PlayThroughInputs()),
+                       ::testing::Values(std::string("software"), std::string("accelerated"))),
+    [](const ::testing::TestParamInfo<std::tuple<fs::path, std::string>>& info) {
+        return std::get<0>(info.param).stem().string() + "_" + std::get<1>(info.param);
+    });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPlayThrough);
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Recorded, DemoPlayThrough, ::testing::ValuesIn(PlayThroughInputs()),
                          [](const ::testing::TestParamInfo<fs::path>& info) {

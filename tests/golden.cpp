@@ -65,12 +65,13 @@ Surface DiffPicture(const Surface& expected, const Surface& actual) {
     return out;
 }
 
-::testing::AssertionResult MatchesGolden(const fs::path& screenshot, const fs::path& golden) {
+::testing::AssertionResult MatchesGolden(const fs::path& screenshot, const fs::path& golden,
+                                         bool mayRenew) {
     const auto shotBytes = ReadWholeFile(screenshot);
     if (!shotBytes) return ::testing::AssertionFailure() << "no screenshot " << screenshot;
     auto shot = DecodePng(*shotBytes);
     if (!shot) return ::testing::AssertionFailure() << screenshot << ": " << shot.error();
-    if (UpdatingGoldens()) {
+    if (mayRenew && UpdatingGoldens()) {
         std::error_code ec;
         fs::create_directories(golden.parent_path(), ec);
         if (!WriteFileAtomic(golden, *shotBytes)) {

@@ -31,9 +31,10 @@ std::optional<FrameDiff> CompareFrames(const Surface& expected, const Surface& a
 Surface DiffPicture(const Surface& expected, const Surface& actual);
 
 // Compares the PNG screenshot with the PNG golden. With TAVRIN_UPDATE_GOLDENS set to 1 the
-// screenshot is copied over the golden (creating its folder) and the check passes.
+// screenshot is copied over the golden (creating its folder) and the check passes, unless
+// mayRenew is false (a frame that must equal a golden made elsewhere).
 ::testing::AssertionResult MatchesGolden(const std::filesystem::path& screenshot,
-                                         const std::filesystem::path& golden);
+                                         const std::filesystem::path& golden, bool mayRenew = true);
 
 bool UpdatingGoldens();
 

@@ -9,6 +9,7 @@ const char* UsageText() {
            "              [--where] [--dev [--scripts DIR]] [--stats]\n"
            "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
            "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n"
+           "              [--present software|accelerated]\n"
            "       tavrin --check GAMEDIR [--scripts DIR]\n"
            "  (--check reports script faults as script:line: kind: message lines and exits\n"
            "   0 when clean, 1 with findings, 2 when the game cannot be read)\n";
@@ -66,7 +67,11 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             cl.stats = true;
         else if (a == "--where")
             cl.where = true;
-        else if (a == "--headless")
+        else if (a == "--present") {
+            const std::string* v = value();
+            ok = v != nullptr;
+            if (ok) cl.present = *v;
+        } else if (a == "--headless")
             cl.headless = true;
         else if (a == "--help" || a == "-h")
             cl.help = true;
@@ -83,9 +88,12 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!ok) return Error{"option " + a + " needs a value"};
     }
-    const bool headlessOnly = cl.input || cl.until || cl.screenshot || cl.dumpState;
+    const bool headlessOnly = cl.input || cl.until || cl.screenshot || cl.dumpState || cl.present;
     if (headlessOnly && !cl.headless) {
-        return Error{"--input, --until, --screenshot and --dump-state need --headless"};
+        return Error{"--input, --until, --screenshot, --dump-state and --present need --headless"};
+    }
+    if (cl.present && *cl.present != "software" && *cl.present != "accelerated") {
+        return Error{"--present takes software or accelerated, not " + *cl.present};
     }
     // The panel is a window's; the checker and the panel are where script sources serve.
     if (cl.dev && cl.headless)

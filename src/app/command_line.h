@@ -22,6 +22,10 @@ struct CommandLine {
     std::optional<uint32_t> until;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dumpState;
+    // --present RENDERER (software or accelerated): a headless run also presents every frame
+    // through the window's drawing, checks each present against the engine's screen and takes
+    // its screenshots from the window.
+    std::optional<std::string> present;
     // --check GAMEDIR: run the script checker over that game instead of playing.
     std::optional<std::filesystem::path> check;
     // --dev: the developer panel beside the game screen.

@@ -5,18 +5,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/end_signals.h"
 #include "app/game_choice.h"
 #include "app/single_instance.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
+#include "core/text/sjis.h"
 #include "devtools/dev_panel.h"
 #include "devtools/script_checker.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
-#include "core/resources/file_io.h"
-#include "core/resources/png_io.h"
 #include "shell/engine.h"
 #include "shell/events.h"
 #include "shell/frame_loop.h"
@@ -24,6 +26,7 @@
 #include "shell/state_dump.h"
 #ifdef TAVRIN_HAVE_SDL
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_presenter.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -87,12 +90,35 @@ int RunHeadless(const CommandLine& cl, const Paths& paths) {
         platform.SetInput(std::move(*events));
     }
     if (cl.until) platform.SetUntil(*cl.until);
+    std::unique_ptr<ScreenPresenter> presenter;
+    if (cl.present) {
+#ifdef TAVRIN_HAVE_SDL
+        std::string error;
+        const auto choice = ParseRendererChoice(*cl.present).value_or(RendererChoice::Software);
+        presenter = CreateSdlScreenPresenter(
+            choice, [&platform] { return platform.TickCount(); }, error);
+        if (!presenter) {
+            std::fprintf(stderr, "tavrin: cannot present through a window: %s\n", error.c_str());
+            return 1;
+        }
+        platform.SetPresenter(presenter.get());
+#else
+        std::fprintf(stderr, "tavrin: this build has no window support\n");
+        return 1;
+#endif
+    }
     bool ok = true;
     const int status = Play(platform, paths, &platform, [&](TForm1& engine) {
-        if (cl.screenshot) ok = WritePngFile(platform.PaintBox(), *cl.screenshot) && ok;
+        if (cl.screenshot) {
+            const Surface shot = presenter ? presenter->PresentedScreen() : platform.PaintBox();
+            ok = WritePngFile(shot, *cl.screenshot) && ok;
+        }
         if (cl.dumpState) ok = WriteStateDump(engine, *cl.dumpState) && ok;
     });
+    platform.SetPresenter(nullptr);
     if (status != 0) return status;
+    // A window that showed something else than the engine drew fails the run.
+    if (presenter && !presenter->CheckPassed()) return 1;
     return ok ? 0 : 1;
 }
 
@@ -114,15 +140,11 @@ int RunCheck(const CommandLine& cl) {
     return findings.empty() ? 0 : 1;
 }
 
-int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
-    if (!AcquireSingleInstanceLock(paths.gameDir)) {
-        std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
-        return 1;
-    }
-    NoteGamePlayed(paths);
 #ifdef TAVRIN_HAVE_SDL
-    std::string error;
-    SdlOptions options{.stats = cl.stats};
+SdlOptions WindowOptions(const CommandLine& cl) {
+    // TAVRIN_WINDOW_CHECK=1: every present is compared with the engine's screen (a debug mode).
+    const char* check = std::getenv("TAVRIN_WINDOW_CHECK");
+    SdlOptions options{.stats = cl.stats, .windowCheck = check && std::string_view(check) == "1"};
     const char* renderer = std::getenv("TAVRIN_RENDERER");
     if (auto choice = ParseRendererChoice(renderer ? renderer : "")) {
         options.renderer = *choice;
@@ -132,7 +154,34 @@ int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
                      "the display\n",
                      renderer);
     }
-    auto platform = CreateSdlPlatform(error, options);
+    return options;
+}
+
+// A second start of a running game: the player, who may have started it from a menu and seen
+// nothing, is told in a box of the window's own look.
+void TellAlreadyRunning(const CommandLine& cl, const fs::path& gameDir) {
+    std::string error;
+    auto platform = CreateSdlPlatform(error, WindowOptions(cl));
+    if (!platform) return;
+    const std::string text = Utf8ToCp932("このゲームはすでに起動しています。").value_or("") + "\n" +
+                             Utf8ToCp932("The game in " + gameDir.string() + " is already running.")
+                                 .value_or("The game is already running.");
+    platform->MessageBox(text, "Tamsefel", MessageBoxKind::Ok, MessageBoxIcon::Information);
+}
+#endif
+
+int RunWindowed([[maybe_unused]] const CommandLine& cl, const Paths& paths) {
+    if (!AcquireSingleInstanceLock(paths.gameDir)) {
+        std::fprintf(stderr, "tavrin: the game in %s is already running\n", paths.gameDir.c_str());
+#ifdef TAVRIN_HAVE_SDL
+        TellAlreadyRunning(cl, paths.gameDir);
+#endif
+        return 1;
+    }
+    NoteGamePlayed(paths);
+#ifdef TAVRIN_HAVE_SDL
+    std::string error;
+    auto platform = CreateSdlPlatform(error, WindowOptions(cl));
     if (platform) return Play(*platform, paths, nullptr, {}, cl.scripts, cl.dev);
     std::fprintf(stderr, "tavrin: cannot open a window: %s\n", error.c_str());
 #else

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/headless/dialog_answer.h"
@@ -20,13 +21,26 @@ uint32_t KeyFlag(Key key) {
 
 HeadlessPlatform::HeadlessPlatform() : paintBox_(kScreenWidth, kScreenHeight) {}
 
+const Surface& HeadlessPlatform::ShownScreen() {
+    const Surface& shown = Shown();
+    if (shown.Width() == kScreenWidth && shown.Height() == kScreenHeight) return shown;
+    movieScreen_.Resize(kScreenWidth, kScreenHeight);
+    movieScreen_.Fill(0, 0, 0);
+    const int rows = std::min(shown.Height(), kScreenHeight);
+    const size_t bytes = static_cast<size_t>(std::clamp(shown.Width(), 0, kScreenWidth)) * 3;
+    for (int y = 0; y < rows; ++y) std::copy_n(shown.Row(y), bytes, movieScreen_.Row(y));
+    return movieScreen_;
+}
+
 void HeadlessPlatform::SetInput(std::vector<InputEvent> events) {
     pending_.assign(events.begin(), events.end());
 }
 
 bool HeadlessPlatform::DispatchOneEvent() {
     if (Closed()) return false;
-    movies_.Update();
+    if (movies_.Update() && presenter_) {
+        presenter_->Present(ShownScreen(), {0, 0, kScreenWidth, kScreenHeight});
+    }
     const bool pastUntil = until_ && now_ >= *until_;
     if (!pastUntil && now_ - lastTimer_ >= kTimerPeriodMs) {
         lastTimer_ += kTimerPeriodMs;
@@ -232,7 +246,11 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
                          ev.name.c_str());
             break;
         case K::Screenshot:
-            WritePngFile(Shown(), ev.name);
+            if (presenter_) {
+                WritePngFile(presenter_->PresentedScreen(), ev.name);
+            } else {
+                WritePngFile(Shown(), ev.name);
+            }
             break;
         case K::State:
             if (stateWriter_) stateWriter_(ev.name);

@@ -10,6 +10,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/platform.h"
+#include "platform/screen_presenter.h"
 
 namespace tavrin {
 
@@ -34,10 +35,15 @@ class HeadlessPlatform : public Platform {
     uint32_t WallClockSeconds() override { return 0; }
     int DesktopWidth() override { return 1920; }
     Surface& PaintBox() override { return paintBox_; }
-    void Refresh() override {
+    void Refresh() override { RefreshArea({0, 0, kScreenWidth, kScreenHeight}); }
+    void RefreshArea(const ScreenRect& drawn) override {
         ++refreshCount_;
+        if (presenter_) presenter_->Present(ShownScreen(), drawn);
         if (refreshObserver_) refreshObserver_();
     }
+    // Hands every frame shown to a window's presenter as well; screenshots are then what the
+    // window presented.
+    void SetPresenter(ScreenPresenter* presenter) { presenter_ = presenter; }
     // For tests: runs after every Refresh, to look at what was shown or to make showing it take
     // virtual time (Sleep), as on a slow machine.
     void SetRefreshObserver(std::function<void()> observer) {
@@ -80,6 +86,9 @@ class HeadlessPlatform : public Platform {
     FfmpegMoviePlayer& Movies() override { return movies_; }
     // What the screen shows: the movie panel while it is up, else the paint box.
     const Surface& Shown() const { return movies_.PanelShown() ? movies_.Panel() : paintBox_; }
+    // The same as a whole game screen: a movie panel of another size from the top-left corner,
+    // black beyond it, as a window shows it.
+    const Surface& ShownScreen();
     void RequestClose() override { closed_ = true; }
     // Past --until the run ends, once the events scripted before that time have been delivered.
     bool Closed() const override {
@@ -128,6 +137,8 @@ class HeadlessPlatform : public Platform {
     std::optional<uint32_t> until_;
     bool closed_ = false;
     Surface paintBox_;
+    Surface movieScreen_;
+    ScreenPresenter* presenter_ = nullptr;
     Point windowPosition_{};
     Extent windowSize_{kScreenWidth, kToolbarHeight + kScreenHeight};
     Point cursor_{};

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -29,6 +30,8 @@
 #include "platform/sdl/sdl_dev_panel.h"
 #include "platform/sdl/sdl_dialog.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_widgets.h"
 #include "platform/sdl/x11_display_watch.h"
 #include "core/text/sjis.h"
@@ -44,39 +47,11 @@ constexpr float kInterfaceFontPixels = 14.0f;
 constexpr float kDialogFontPixels = 12.0f;
 constexpr float kMinFrameSeconds = 1e-6f;
 constexpr const char* kPopupMenuId = "PopupMenu1";
-
-struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
-
-// SDL itself, up for as long as the platform lives. The first member, so it goes last: the
-// sound output added beside the window shuts down before SDL does.
-class SdlLibrary {
-  public:
-    bool Init(std::string& error) {
-        up_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
-        if (!up_) error = SDL_GetError();
-        // Without game controllers the game still runs on mouse and keys.
-        if (up_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            std::fprintf(stderr, "tavrin: no game controllers: %s\n", SDL_GetError());
-        }
-        return up_;
-    }
-    ~SdlLibrary() {
-        // On a display that is gone SDL_Quit would wait forever for the window's unmapping,
-        // which the dead connection never brings; the process ends right after anyway.
-        if (up_ && !X11DisplayLost()) SDL_Quit();
-    }
-
-  private:
-    bool up_ = false;
-};
+// Placing the window: how often a place is asked for again, and how its settling is watched.
+constexpr int kPlaceAttempts = 2;
+constexpr int32_t kSettleMostMs = 400;
+constexpr int32_t kSettleSteadyMs = 60;
+constexpr uint32_t kSettlePollMs = 5;
 
 // One ImGui context with its SDL input backend.
 class ImGuiSession {
@@ -105,24 +80,20 @@ bool IsMouseEvent(uint32_t type) {
            type == SDL_MOUSEWHEEL;
 }
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private InterfaceLayer {
   public:
     explicit SdlPlatform(const SdlOptions& options)
         : paintBox_(kScreenWidth, kScreenHeight),
+          presenter_(options.stats),
           timer_(kTimerPeriodMs, 0),
           rendererChoice_(options.renderer),
-          stats_(options.stats) {}
+          windowCheck_(options.windowCheck) {}
     ~SdlPlatform() override {
         SDL_DelEventWatch(&SdlPlatform::MapPointerEvent, this);
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-        // On a display that is gone, destroying the window and the renderer's textures would
-        // only send requests that cannot arrive; the process ends right after.
-        if (X11DisplayLost()) {
-            static_cast<void>(imguiRenderer_.release());
-            static_cast<void>(paintTexture_.release());
-            static_cast<void>(renderer_.release());
-            static_cast<void>(window_.release());
-        }
+        // On a display that is gone, destroying the renderer's textures would only send
+        // requests that cannot arrive; the process ends right after.
+        if (X11DisplayLost()) static_cast<void>(imguiRenderer_.release());
     }
 
     bool Open(std::string& error);
@@ -155,6 +126,8 @@ class SdlPlatform final : public Platform {
     int ContextMenu(Point at, const std::vector<std::string>& itemsSjis) override;
     Extent WindowSize() override;
     void PlaceWindow(Point topLeft, bool placed, Extent size) override;
+    // The window's place once the window manager has stopped moving it.
+    Point SettledWindowPosition();
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
     void RunDialog(Dialog& dialog) override;
@@ -174,7 +147,7 @@ class SdlPlatform final : public Platform {
     void ShowDevPanel(DevPanelState* panel) override;
     void RequestClose() override { closed_ = true; }
     bool Closed() const override { return closed_; }
-    uint64_t Presents() const { return stats_.Presents(); }
+    SdlPresenter& Presenter() { return presenter_; }
 
   private:
     // Modal parts of the interface (a message box or the open menu) take all input; the game
@@ -210,40 +183,16 @@ class SdlPlatform final : public Platform {
 
     // A new frame of the interface, and the whole window drawn again with it.
     void RenderFrame();
-    // Uploads what changed inside `area` of the shown picture and presents it; nothing when
-    // nothing changed.
-    void ShowChanges(const ScreenRect& area);
     // What the game screen shows: the paint box, or the movie panel while it is shown.
     const Surface& ShownSource();
-    // Keeps an area of the shown picture in shown_ and converts it into the window's surface
-    // (DirectToWindow) or the paint texture.
-    void Upload(const Surface& source, const ScreenRect& area);
-    // Draws the window and presents it: everything, or on the software renderer (whose window
-    // keeps its pixels between presents) only the changed areas of the game screen.
-    void DrawFrame(const DirtyRegion* changed);
-    // The software renderer's surface is made anew by SDL when the window's size changes: the
-    // renderer and its textures follow it, and everything is drawn again.
-    void FollowWindowSurface();
-    // Whether the game screen's pixels go straight into the window's surface: the software
-    // renderer at the game's own size, on a surface of the converter's format. Otherwise they go
-    // through the paint texture, which the renderer scales.
-    bool DirectToWindow() const;
-    // An area of shown_ converted into the window's surface.
-    void ConvertIntoWindow(const ScreenRect& area);
-    // Where an area of the game screen starts in the window's surface.
-    uint8_t* WindowPixelsAt(const ScreenRect& area) const;
-    // Takes the window's surface (and its size) as what the software renderer draws into.
-    void AdoptWindowSurface();
-    // The paint texture's scaling: nearest for whole scales, smoothed otherwise.
-    void SetPaintScaleMode();
-    // The renderer's output in pixels.
-    Extent OutputSize() const;
+    // InterfaceLayer: the tool bar, menus, boxes and dialogs over the game screen.
+    void Render(const SDL_Rect* limit) override;
+    void RendererChanged(SDL_Renderer* renderer) override;
+    std::vector<ScreenRect> CoveredGameAreas() const override;
     // SDL's renderer for a window gives the pointer's events in the content's units; the
     // software renderer made on the window's surface knows no window, so the platform maps
     // them, as they are queued.
     static int SDLCALL MapPointerEvent(void* self, SDL_Event* ev);
-    // The paint texture holding shown_, made when first needed; null if it cannot be made.
-    SDL_Texture* PaintTexture();
     // The display: the window's first size, and the game screen (with the tool bar row in a
     // window) scaled into whatever size the window has, aspect kept.
     tavrin::WindowSize ChooseFirstWindowSize() const;
@@ -254,7 +203,7 @@ class SdlPlatform final : public Platform {
         return router_.GameTop() + kScreenHeight + (devPanel_ ? kDevPanelExtraHeight : 0);
     }
     void PlaceGameScreen();
-    Viewport CurrentViewport() const;
+    Viewport CurrentViewport() const { return presenter_.CurrentViewport(); }
     void DrawToolbar();
     void DrawPopupMenu();
     void DrawDialogs();
@@ -275,25 +224,13 @@ class SdlPlatform final : public Platform {
     }
 
     SdlLibrary sdl_;
-    std::unique_ptr<SDL_Window, WindowDeleter> window_;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, TextureDeleter> paintTexture_;
+    Surface paintBox_;
+    SdlPresenter presenter_;
     ImGuiFont font_;  // outlives the atlas that points into it
     ImGuiSession imgui_;
     std::unique_ptr<ImGuiSdlRenderer> imguiRenderer_;
 
-    Surface paintBox_;
-    // What the paint texture holds, as the engine drew it: changes are found against it.
-    Surface shown_{kScreenWidth, kScreenHeight};
-    Surface movieScreen_;  // the movie panel on a black game screen, when its size differs
-    bool uploadAll_ = true;
-    // What the software renderer draws into; null with the accelerated renderer.
-    SDL_Surface* windowSurface_ = nullptr;
-    int surfaceWidth_ = 0;  // its size when made
-    int surfaceHeight_ = 0;
-    bool textureCurrent_ = false;  // the paint texture holds all of shown_
-    // The window's pixels are not all current (first frame, new size, exposed, new interface).
-    bool redrawAll_ = true;
+    Surface movieScreen_;   // the movie panel on a black game screen, when its size differs
     ToolbarModel toolbar_;  // captions converted to UTF-8
     PointerRouter router_{kToolbarHeight};
     TimerGrid timer_;
@@ -327,7 +264,7 @@ class SdlPlatform final : public Platform {
                               [] { return SDL_GetTicks(); }};
     DevPanelState* devPanel_ = nullptr;
     RendererChoice rendererChoice_;
-    FrameStats stats_;
+    bool windowCheck_;
 };
 
 bool SdlPlatform::Open(std::string& error) {
@@ -346,31 +283,13 @@ bool SdlPlatform::Open(std::string& error) {
         return false;
     }
 
-    const tavrin::WindowSize first = ChooseFirstWindowSize();
-    window_.reset(SDL_CreateWindow(kWindowCaption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   first.width, first.height,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-    if (!window_) {
-        error = SDL_GetError();
+    if (!presenter_.Open(kWindowCaption, ChooseFirstWindowSize(), rendererChoice_, error)) {
         return false;
     }
-    renderer_.reset(CreateWindowRenderer(window_.get(), rendererChoice_));
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
-    }
-    // Creating an accelerated renderer may have replaced the window system's window.
-    WatchX11Display(window_.get());
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name &&
-        std::string_view(info.name) == "software") {
-        AdoptWindowSurface();
-    }
-    if (windowSurface_) SDL_AddEventWatch(&SdlPlatform::MapPointerEvent, this);
-    if (!windowSurface_ && !PaintTexture()) {
-        error = SDL_GetError();
-        return false;
-    }
+    presenter_.SetInterface(this);
+    presenter_.SetScreenSource([this]() -> const Surface& { return ShownSource(); });
+    if (windowCheck_) presenter_.EnableCheck([] { return SDL_GetTicks(); });
+    if (presenter_.SoftwareSurface()) SDL_AddEventWatch(&SdlPlatform::MapPointerEvent, this);
     PlaceGameScreen();
 
     imgui_.Create();
@@ -387,11 +306,11 @@ bool SdlPlatform::Open(std::string& error) {
     io.ConfigInputTextCursorBlink = false;
     ApplyInterfaceStyle();
     font_.Load(kInterfaceFontPixels, kDialogFontPixels);
-    if (!imgui_.AttachWindow(window_.get())) {
+    if (!imgui_.AttachWindow(presenter_.Window())) {
         error = "cannot attach the interface to the window";
         return false;
     }
-    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer_.get());
+    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(presenter_.Renderer());
     if (font_.Rebuild() && !imguiRenderer_->CreateFontTexture(error)) return false;
 
     // Typing goes to the game as key events; text input (and an input method popping up on
@@ -399,24 +318,27 @@ bool SdlPlatform::Open(std::string& error) {
     SDL_StopTextInput();
     timer_ = TimerGrid(kTimerPeriodMs, SDL_GetTicks());
     Refresh();
-    SDL_ShowWindow(window_.get());
+    SDL_ShowWindow(presenter_.Window());
     RenderFrame();
     return true;
 }
 
 int SdlPlatform::DesktopWidth() {
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_.get()));
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(presenter_.Window()));
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.w > 0) return mode.w;
     return kScreenWidth;
 }
 
 void SdlPlatform::Refresh() {
-    ShowChanges({0, 0, kScreenWidth, kScreenHeight});
+    // A frame of the interface being built presents everything when it ends.
+    presenter_.ShowChanges(!inFrame_);
 }
 
-void SdlPlatform::RefreshArea(const ScreenRect& changed) {
-    ShowChanges(changed);
+void SdlPlatform::RefreshArea(const ScreenRect& /*changed*/) {
+    // The window finds every change itself: the engine draws in places that present nothing
+    // of their own, and the next present must take them in.
+    Refresh();
 }
 
 const Surface& SdlPlatform::ShownSource() {
@@ -432,112 +354,10 @@ const Surface& SdlPlatform::ShownSource() {
     return movieScreen_;
 }
 
-void SdlPlatform::ShowChanges(const ScreenRect& area) {
-    if (X11DisplayLost()) return;
-    FollowWindowSurface();
-    stats_.BeginPresent();
-    const Surface& source = ShownSource();
-    DirtyRegion changed(kScreenWidth, kScreenHeight);
-    if (uploadAll_) {
-        uploadAll_ = false;
-        changed.AddAll();
-    } else {
-        AddChangedAreas(changed, source, shown_, area);
-    }
-    for (const ScreenRect& r : changed.Rects()) Upload(source, r);
-    // A frame of the interface being built draws everything when it ends.
-    if (inFrame_ || (changed.Empty() && !redrawAll_)) {
-        stats_.CancelPresent();
-        return;
-    }
-    DrawFrame(&changed);
-}
-
-void SdlPlatform::Upload(const Surface& source, const ScreenRect& area) {
-    const size_t offset = static_cast<size_t>(area.x) * 3;
-    const size_t bytes = static_cast<size_t>(area.width) * 3;
-    const bool direct = DirectToWindow();
-    // Into the window row by row, from the same source row while it is in the cache; a frame
-    // drawn whole converts all of shown_ itself.
-    uint8_t* out = direct && !redrawAll_ ? WindowPixelsAt(area) : nullptr;
-    const size_t pitch = out ? static_cast<size_t>(windowSurface_->pitch) : 0;
-    for (int y = 0; y < area.height; ++y) {
-        const uint8_t* row = source.Row(area.y + y) + offset;
-        std::memcpy(shown_.Row(area.y + y) + offset, row, bytes);
-        if (out) ConvertBgrToXrgb(row, static_cast<size_t>(area.width), out + y * pitch);
-    }
-    if (direct) {
-        textureCurrent_ = false;
-        return;
-    }
-    SDL_Texture* texture = PaintTexture();
-    const SDL_Rect rect{area.x, area.y, area.width, area.height};
-    void* pixels = nullptr;
-    int texturePitch = 0;
-    if (!texture || SDL_LockTexture(texture, &rect, &pixels, &texturePitch) != 0) return;
-    for (int y = 0; y < area.height; ++y) {
-        ConvertBgrToXrgb(shown_.Row(area.y + y) + offset, static_cast<size_t>(area.width),
-                         static_cast<uint8_t*>(pixels) +
-                             static_cast<size_t>(y) * static_cast<size_t>(texturePitch));
-    }
-    SDL_UnlockTexture(texture);
-}
-
-SDL_Texture* SdlPlatform::PaintTexture() {
-    if (!paintTexture_) {
-        // The displays' own format: the renderer copies it without converting.
-        paintTexture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                              SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                              kScreenHeight));
-        if (!paintTexture_) return nullptr;
-        textureCurrent_ = false;
-        SetPaintScaleMode();
-    }
-    if (!textureCurrent_) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(paintTexture_.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
-        for (int y = 0; y < kScreenHeight; ++y) {
-            ConvertBgrToXrgb(shown_.Row(y), kScreenWidth,
-                             static_cast<uint8_t*>(pixels) +
-                                 static_cast<size_t>(y) * static_cast<size_t>(pitch));
-        }
-        SDL_UnlockTexture(paintTexture_.get());
-        textureCurrent_ = true;
-    }
-    return paintTexture_.get();
-}
-
-bool SdlPlatform::DirectToWindow() const {
-    if (!windowSurface_) return false;
-    const Uint32 format = windowSurface_->format->format;
-    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) return false;
-    const Viewport v = CurrentViewport();
-    return v.scale == 1.0 && v.x >= 0 && v.y >= 0 && v.x + kScreenWidth <= surfaceWidth_ &&
-           v.y + router_.GameTop() + kScreenHeight <= surfaceHeight_;
-}
-
-uint8_t* SdlPlatform::WindowPixelsAt(const ScreenRect& area) const {
-    const Viewport v = CurrentViewport();
-    return static_cast<uint8_t*>(windowSurface_->pixels) +
-           static_cast<size_t>(v.y + router_.GameTop() + area.y) *
-               static_cast<size_t>(windowSurface_->pitch) +
-           static_cast<size_t>(v.x + area.x) * 4;
-}
-
-void SdlPlatform::ConvertIntoWindow(const ScreenRect& area) {
-    uint8_t* out = WindowPixelsAt(area);
-    const size_t pitch = static_cast<size_t>(windowSurface_->pitch);
-    for (int y = 0; y < area.height; ++y) {
-        ConvertBgrToXrgb(shown_.Row(area.y + y) + static_cast<size_t>(area.x) * 3,
-                         static_cast<size_t>(area.width), out + static_cast<size_t>(y) * pitch);
-    }
-}
-
 int SDLCALL SdlPlatform::MapPointerEvent(void* self, SDL_Event* ev) {
     auto* p = static_cast<SdlPlatform*>(self);
-    if (!p->windowSurface_ || !p->renderer_) return 1;
-    const Uint32 window = SDL_GetWindowID(p->window_.get());
+    if (!p->presenter_.SoftwareSurface() || !p->presenter_.Renderer()) return 1;
+    const Uint32 window = SDL_GetWindowID(p->presenter_.Window());
     auto map = [&](Sint32& x, Sint32& y) {
         const Point c =
             ContentFromWindow(p->CurrentViewport(), p->ContentWidth(), p->ContentHeight(), x, y);
@@ -553,96 +373,45 @@ int SDLCALL SdlPlatform::MapPointerEvent(void* self, SDL_Event* ev) {
     return 1;
 }
 
-void SdlPlatform::AdoptWindowSurface() {
-    windowSurface_ = SDL_GetWindowSurface(window_.get());
-    surfaceWidth_ = windowSurface_ ? windowSurface_->w : 0;
-    surfaceHeight_ = windowSurface_ ? windowSurface_->h : 0;
+void SdlPlatform::Render(const SDL_Rect* limit) {
+    if (imguiRenderer_) imguiRenderer_->Render(ImGui::GetDrawData(), limit);
 }
 
-void SdlPlatform::FollowWindowSurface() {
-    if (!windowSurface_) return;
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSizeInPixels(window_.get(), &w, &h);
-    if (w == surfaceWidth_ && h == surfaceHeight_) return;
-    // Everything made on the old surface goes before SDL frees it.
+void SdlPlatform::RendererChanged(SDL_Renderer* renderer) {
     imguiRenderer_.reset();
-    paintTexture_.reset();
-    renderer_.reset();
-    windowSurface_ = nullptr;
-    renderer_.reset(CreateSurfaceRenderer(window_.get()));
-    if (renderer_) {
-        AdoptWindowSurface();
-    } else {
-        std::fprintf(stderr, "tavrin: software drawing at the new window size: %s\n",
-                     SDL_GetError());
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!renderer_) {
-        EndRequest::Raise(EndRequest::kDisplayLost);
-        return;
-    }
-    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer_.get());
+    if (!renderer) return;
+    imguiRenderer_ = std::make_unique<ImGuiSdlRenderer>(renderer);
     std::string error;
     if (!imguiRenderer_->CreateFontTexture(error)) {
         std::fprintf(stderr, "tavrin: interface font texture: %s\n", error.c_str());
     }
-    textureCurrent_ = false;
-    redrawAll_ = true;
-    PlaceGameScreen();
 }
 
-void SdlPlatform::DrawFrame(const DirtyRegion* changed) {
-    FollowWindowSurface();
-    SDL_Renderer* r = renderer_.get();
-    if (!r) return;
+std::vector<ScreenRect> SdlPlatform::CoveredGameAreas() const {
+    // Each of the interface's windows covers the box of what it draws.
+    std::vector<ScreenRect> covered;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data) return covered;
     const int top = router_.GameTop();
-    const bool direct = DirectToWindow();
-    const bool whole = redrawAll_ || !windowSurface_ || !changed;
-    // The window pixels drawn, when the surface's changed areas alone are shown.
-    std::vector<SDL_Rect> shownRects;
-    if (whole) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        const SDL_Rect screen{0, top, kScreenWidth, kScreenHeight};
-        if (direct) {
-            SDL_RenderFlush(r);
-            ConvertIntoWindow({0, 0, kScreenWidth, kScreenHeight});
-        } else if (SDL_Texture* texture = PaintTexture()) {
-            SDL_RenderCopy(r, texture, nullptr, &screen);
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        const ImDrawList* list = data->CmdLists[i];
+        if (list->VtxBuffer.Size == 0) continue;
+        float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            x0 = std::min(x0, v.pos.x);
+            y0 = std::min(y0, v.pos.y);
+            x1 = std::max(x1, v.pos.x);
+            y1 = std::max(y1, v.pos.y);
         }
-        imguiRenderer_->Render(ImGui::GetDrawData());
-    } else {
-        const Viewport v = CurrentViewport();
-        // A smoothed scale reads the pixels around an area too.
-        const int pad = v.WholeScale() ? 0 : 1;
-        const ScreenRect game{0, 0, kScreenWidth, kScreenHeight};
-        SDL_Texture* texture = direct ? nullptr : PaintTexture();
-        for (const ScreenRect& c : changed->Rects()) {
-            const ScreenRect g =
-                Intersect({c.x - pad, c.y - pad, c.width + 2 * pad, c.height + 2 * pad}, game);
-            const SDL_Rect src{g.x, g.y, g.width, g.height};
-            const SDL_Rect dst{g.x, g.y + top, g.width, g.height};
-            if (texture) SDL_RenderCopy(r, texture, &src, &dst);
-            // The interface over the game screen (dialogs, boxes, the tool bar laid over it in
-            // full screen) goes back on top of what changed under it.
-            imguiRenderer_->Render(ImGui::GetDrawData(), &dst);
-            if (direct) shownRects.push_back({dst.x + v.x, dst.y + v.y, dst.w, dst.h});
-        }
+        // Whole pixels around the box, which smoothed edges reach into.
+        const int left = static_cast<int>(std::floor(x0)) - 1;
+        const int upper = static_cast<int>(std::floor(y0)) - 1 - top;
+        const ScreenRect r{left, upper, static_cast<int>(std::ceil(x1)) + 1 - left,
+                           static_cast<int>(std::ceil(y1)) + 1 - top - upper};
+        const ScreenRect onGame = Intersect(r, {0, 0, kScreenWidth, kScreenHeight});
+        if (!onGame.Empty()) covered.push_back(onGame);
     }
-    if (!windowSurface_) {
-        SDL_RenderPresent(r);
-    } else {
-        SDL_RenderFlush(r);
-        if (shownRects.empty()) {
-            SDL_UpdateWindowSurface(window_.get());
-        } else {
-            SDL_UpdateWindowSurfaceRects(window_.get(), shownRects.data(),
-                                         static_cast<int>(shownRects.size()));
-        }
-    }
-    redrawAll_ = false;
-    stats_.EndPresent();
+    return covered;
 }
 
 bool SdlPlatform::DispatchOneEvent() {
@@ -652,7 +421,7 @@ bool SdlPlatform::DispatchOneEvent() {
         return true;
     }
     if (movies_.Update()) Refresh();
-    stats_.Tick(SDL_GetTicks());
+    presenter_.Stats().Tick(SDL_GetTicks());
     if (timer_.Due(SDL_GetTicks())) {
         FireTimer();
         return true;
@@ -735,15 +504,18 @@ void SdlPlatform::HandleWindowEvent(const SDL_Event& ev) {
     ImGui_ImplSDL2_ProcessEvent(&ev);
     switch (ev.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL frees the window's surface at a new size even when the size read back before
+            // the event was already the new one.
+            presenter_.SurfaceInvalidated();
             PlaceGameScreen();
             RenderFrame();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The game repaints its screen; the window then draws all of it even where the
             // game changed nothing.
-            redrawAll_ = true;
+            presenter_.Invalidate();
             if (events_) events_->Paint();
-            if (redrawAll_) RenderFrame();
+            RenderFrame();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             altTap_.Interrupt();
@@ -1028,7 +800,7 @@ void SdlPlatform::ModalLoop(const std::function<bool()>& done) {
         SDL_Event ev;
         const uint32_t wait = timer_.MsUntilNext(SDL_GetTicks());
         if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait)) != 0) HandleEvent(ev);
-        stats_.Tick(SDL_GetTicks());
+        presenter_.Stats().Tick(SDL_GetTicks());
         if (timer_.Due(SDL_GetTicks())) FireTimer();
     }
 }
@@ -1099,9 +871,9 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
 
 void SdlPlatform::RenderFrame() {
     if (inFrame_ || X11DisplayLost()) return;
-    FollowWindowSurface();
+    presenter_.FollowWindowSurface();
     inFrame_ = true;
-    stats_.BeginPresent();
+    presenter_.Stats().BeginPresent();
     // A dialog's strings change as the player uses it (an edit field, a list filled anew).
     if (!dialogs_.empty()) WantDialogText(*dialogs_.back());
     if (font_.Rebuild()) {
@@ -1141,8 +913,7 @@ void SdlPlatform::RenderFrame() {
         DrawMessageBox(*boxes_[i], static_cast<int>(i), centre, i + 1 == boxes_.size());
     }
     ImGui::Render();
-    redrawAll_ = true;
-    DrawFrame(nullptr);
+    presenter_.PresentAll();
     inFrame_ = false;
     FollowTextInput();
     RunDialogActions();
@@ -1207,8 +978,8 @@ void SdlPlatform::ShowDevPanel(DevPanelState* panel) {
     devPanel_ = panel;
     PlaceGameScreen();
     if (displayMode_ == DisplayMode::Window) {
-        SDL_SetWindowSize(window_.get(), ContentWidth() * scale, ContentHeight() * scale);
-        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        SDL_SetWindowSize(presenter_.Window(), ContentWidth() * scale, ContentHeight() * scale);
+        SDL_SetWindowPosition(presenter_.Window(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     RenderFrame();
 }
@@ -1284,7 +1055,7 @@ void SdlPlatform::DrawPopupMenu() {
 
 Point SdlPlatform::WindowPosition() {
     Point p;
-    SDL_GetWindowPosition(window_.get(), &p.x, &p.y);
+    SDL_GetWindowPosition(presenter_.Window(), &p.x, &p.y);
     return p;
 }
 
@@ -1292,12 +1063,12 @@ void SdlPlatform::MoveWindow(Point topLeft) {
     // Some window systems wait a while for a move that changes nothing; shaking effects ask for
     // the same place often.
     if (WindowPosition() == topLeft) return;
-    SDL_SetWindowPosition(window_.get(), topLeft.x, topLeft.y);
+    SDL_SetWindowPosition(presenter_.Window(), topLeft.x, topLeft.y);
 }
 
 Extent SdlPlatform::WindowSize() {
     Extent size;
-    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    SDL_GetWindowSize(presenter_.Window(), &size.width, &size.height);
     return size;
 }
 
@@ -1310,8 +1081,44 @@ void SdlPlatform::PlaceWindow(Point topLeft, bool placed, Extent size) {
     const DesktopRect r =
         SaneWindowRect({topLeft.x, topLeft.y, size.width, size.height}, placed,
                        ChooseFirstWindowSize(), {kWindowWidth / 2, kWindowHeight / 2}, displays);
-    SDL_SetWindowSize(window_.get(), r.width, r.height);
-    SDL_SetWindowPosition(window_.get(), r.x, r.y);
+    SDL_Window* w = presenter_.Window();
+    SDL_SetWindowSize(w, r.width, r.height);
+    const Point wanted{r.x, r.y};
+    SDL_SetWindowPosition(w, wanted.x, wanted.y);
+    // A window manager may place the frame's corner where the client area was asked for (it
+    // tells its frame's size only once it has framed the window): the client is then moved by
+    // what it landed off, so the place stored at the end comes back exactly.
+    Point asked = wanted;
+    for (int attempt = 0; attempt < kPlaceAttempts; ++attempt) {
+        const Point landed = SettledWindowPosition();
+        const auto again = CorrectedWindowRequest(wanted, asked, landed);
+        if (!again) break;
+        asked = *again;
+        SDL_SetWindowPosition(w, asked.x, asked.y);
+    }
+    // The game is drawn at the new size now, not once the player resizes the window.
+    PlaceGameScreen();
+    RenderFrame();
+}
+
+Point SdlPlatform::SettledWindowPosition() {
+    // The window manager answers a move asynchronously; the place is read once it has stayed
+    // the same for a while, or after the longest wait a window manager takes.
+    Point last = WindowPosition();
+    const uint32_t start = SDL_GetTicks();
+    uint32_t steadySince = start;
+    while (static_cast<int32_t>(SDL_GetTicks() - start) < kSettleMostMs) {
+        SDL_PumpEvents();
+        const Point now = WindowPosition();
+        if (!(now == last)) {
+            last = now;
+            steadySince = SDL_GetTicks();
+        } else if (static_cast<int32_t>(SDL_GetTicks() - steadySince) >= kSettleSteadyMs) {
+            break;
+        }
+        SDL_Delay(kSettlePollMs);
+    }
+    return last;
 }
 
 tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
@@ -1322,41 +1129,12 @@ tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
     return FirstWindowSize(usable.w, usable.h - kFrameAllowance, kWindowWidth, kWindowHeight);
 }
 
-Extent SdlPlatform::OutputSize() const {
-    // The surface's size as it was made: the software renderer would read it from the surface,
-    // which SDL frees once anyone asks for the window's surface after a resize.
-    if (windowSurface_) return {surfaceWidth_, surfaceHeight_};
-    int w = 0;
-    int h = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-    return {w, h};
-}
-
-Viewport SdlPlatform::CurrentViewport() const {
-    const Extent out = OutputSize();
-    return FitContent(out.width, out.height, ContentWidth(), ContentHeight(), wholeScaling_);
-}
-
 void SdlPlatform::PlaceGameScreen() {
-    FollowWindowSurface();
+    presenter_.FollowWindowSurface();
     router_.SetGameTop(displayMode_ == DisplayMode::Window ? kToolbarHeight : 0);
-    // The renderer's own whole scaling would not shrink a content larger than the window, which
-    // FitContent still shows whole: it is asked for only where the content fits at least once.
-    const Extent out = OutputSize();
-    const bool fits =
-        FitContent(out.width, out.height, ContentWidth(), ContentHeight(), false).scale >= 1.0;
-    SDL_RenderSetIntegerScale(renderer_.get(), wholeScaling_ && fits ? SDL_TRUE : SDL_FALSE);
-    SDL_RenderSetLogicalSize(renderer_.get(), ContentWidth(), ContentHeight());
-    SetPaintScaleMode();
+    presenter_.SetLayout({router_.GameTop(), ContentWidth(), ContentHeight(), wholeScaling_});
     // The interface's text is drawn at the window's scale, sharp on a dense display.
     font_.SetScale(static_cast<float>(CurrentViewport().scale));
-}
-
-void SdlPlatform::SetPaintScaleMode() {
-    if (!paintTexture_) return;
-    SDL_SetTextureScaleMode(paintTexture_.get(), CurrentViewport().WholeScale()
-                                                     ? SDL_ScaleModeNearest
-                                                     : SDL_ScaleModeLinear);
 }
 
 void SdlPlatform::SetWholeScaling(bool wholeOnly) {
@@ -1367,7 +1145,7 @@ void SdlPlatform::SetWholeScaling(bool wholeOnly) {
 }
 
 bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
-    SDL_Window* w = window_.get();
+    SDL_Window* w = presenter_.Window();
     if (mode == displayMode_) return true;
     if (displayMode_ == DisplayMode::Window) {
         SDL_GetWindowPosition(w, &savedWindow_.x, &savedWindow_.y);
@@ -1402,7 +1180,7 @@ bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
 Point SdlPlatform::CursorPosition() {
     int x = 0;
     int y = 0;
-    if (SDL_GetMouseFocus() == window_.get()) {
+    if (SDL_GetMouseFocus() == presenter_.Window()) {
         SDL_GetMouseState(&x, &y);
     } else {
         // Outside the window only the desktop knows where the pointer is.
@@ -1419,7 +1197,7 @@ Point SdlPlatform::CursorPosition() {
 void SdlPlatform::SetCursorPosition(Point p) {
     const Point w = WindowFromContent(CurrentViewport(), ContentWidth(), ContentHeight(), p.x,
                                       p.y + router_.GameTop());
-    SDL_WarpMouseInWindow(window_.get(), w.x, w.y);
+    SDL_WarpMouseInWindow(presenter_.Window(), w.x, w.y);
 }
 
 void SdlPlatform::ShowToolbar(const ToolbarModel& model) {
@@ -1451,7 +1229,11 @@ std::unique_ptr<Platform> CreateSdlPlatform(std::string& error, SdlOptions optio
 }
 
 uint64_t SdlPresentCount(Platform& sdlPlatform) {
-    return static_cast<SdlPlatform&>(sdlPlatform).Presents();
+    return static_cast<SdlPlatform&>(sdlPlatform).Presenter().Stats().Presents();
+}
+
+const WindowCheck* SdlWindowCheck(Platform& sdlPlatform) {
+    return static_cast<SdlPlatform&>(sdlPlatform).Presenter().Check();
 }
 
 }  // namespace tavrin
