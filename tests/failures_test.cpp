@@ -360,8 +360,15 @@ TEST(SingleInstance, TheSameGameIsRefusedAndAnotherOneStarts) {
                                        "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     Engine second({"--game", gameA.string(), "--config", dir.Path().string()}, env,
                   dir.Path() / "a.txt");
+    const std::string refusal = "tavrin: the game in " + gameA.string() + " is already running\n";
+    ASSERT_TRUE(second.WaitUntil([&] { return second.Err() == refusal; })) << second.Err();
+    // The player is told in a box, which waits for an answer; nobody gives one here.
+    const timespec moment{0, 300'000'000};
+    nanosleep(&moment, nullptr);
+    EXPECT_FALSE(second.Ended()) << "no box waited for the player: " << second.Err();
+    second.Signal(SIGTERM);
     EXPECT_EQ(second.Wait(), 1);
-    EXPECT_EQ(second.Err(), "tavrin: the game in " + gameA.string() + " is already running\n");
+    EXPECT_EQ(second.Err(), refusal);
     // Game B passes the lock and shows that its folder is empty; nobody answers the box, so a
     // signal ends it.
     Engine other({"--game", gameB.string(), "--config", dir.Path().string()}, env,

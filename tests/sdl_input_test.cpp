@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,25 @@ TEST(WindowFit, ARememberedPlaceIsMadeSane) {
     for (const Case& c : cases) {
         EXPECT_EQ(SaneWindowRect(c.wanted, c.placed, {800, 624}, {400, 312}, displays), c.expected)
             << c.what;
+    }
+}
+
+TEST(WindowPlace, AFrameCornerTakenForTheClientIsAskedForAgainByTheOffset) {
+    struct Case {
+        const char* name;
+        Point wanted, asked, landed;
+        std::optional<Point> again;
+    };
+    const Case cases[] = {
+        {"landed where wanted", {300, 200}, {300, 200}, {300, 200}, std::nullopt},
+        {"a frame's title and edge", {300, 200}, {300, 200}, {301, 220}, Point{299, 180}},
+        {"second try from the first", {300, 200}, {299, 180}, {300, 201}, Point{299, 179}},
+        {"the manager placed it itself", {300, 200}, {300, 200}, {900, 500}, std::nullopt},
+        {"just past a frame's size", {0, 0}, {0, 0}, {0, kMostFrameOffset + 1}, std::nullopt},
+        {"at a frame's size", {0, 0}, {0, 0}, {-kMostFrameOffset, 0}, Point{kMostFrameOffset, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CorrectedWindowRequest(c.wanted, c.asked, c.landed), c.again) << c.name;
     }
 }
 

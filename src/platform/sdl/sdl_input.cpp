@@ -7,6 +7,7 @@
 #include <SDL_mouse.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavrin {
 
@@ -272,6 +273,16 @@ DesktopRect SaneWindowRect(DesktopRect wanted, bool placed, WindowSize fallback,
         r.y = std::clamp(r.y, d.y, d.y + d.height - r.height);
     }
     return r;
+}
+
+std::optional<Point> CorrectedWindowRequest(Point wanted, Point asked, Point landed) {
+    const int64_t dx = int64_t{landed.x} - wanted.x;
+    const int64_t dy = int64_t{landed.y} - wanted.y;
+    if ((dx == 0 && dy == 0) || std::abs(dx) > kMostFrameOffset ||
+        std::abs(dy) > kMostFrameOffset) {
+        return std::nullopt;
+    }
+    return Point{static_cast<int>(asked.x - dx), static_cast<int>(asked.y - dy)};
 }
 
 WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH) {

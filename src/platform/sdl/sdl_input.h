@@ -3,6 +3,7 @@
 #include <SDL_keycode.h>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -159,5 +160,13 @@ struct DesktopRect {
 // there), and the window is moved wholly onto that display.
 DesktopRect SaneWindowRect(DesktopRect wanted, bool placed, WindowSize fallback,
                            WindowSize smallest, const std::vector<DesktopRect>& displays);
+
+// A window manager may take a position asked for as its frame's corner, not the client area's:
+// the client then lands the frame's edges away from where it was wanted. The place to ask for
+// next so that the client lands where it was wanted; nothing when it landed there, or so far off
+// (more than kMostFrameOffset) that the manager placed it its own way and asking again would
+// only chase it.
+inline constexpr int kMostFrameOffset = 64;
+std::optional<Point> CorrectedWindowRequest(Point wanted, Point asked, Point landed);
 
 }  // namespace tavrin
