@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -336,6 +337,50 @@ TEST(BacklogInput, TheWindowShowsTheBacklogButtonReleasedWhenTheListCloses) {
     EXPECT_EQ(red(g.P().PaintBox()), 0);
     EXPECT_EQ(red(shown), 0);
     EXPECT_TRUE(shown == g.P().PaintBox());
+}
+
+// What the pointer and the clicks change on the screen reaches the window at once: each step
+// ends with a refresh that shows the engine's screen as it is (the window would otherwise lag
+// until the click-wait mark's next frame).
+TEST(BacklogInput, TheWindowShowsQuickButtonsAndGlossaryCardsAtOnce) {
+    BacklogGame g;
+    Surface tips(240, 320);
+    tips.Fill(200, 230, 240);
+    for (int y = 160; y < 320; ++y) std::fill_n(tips.Row(y), 3 * 240, uint8_t{255});
+    g.game.Picture("sys_qbtn", QuickButtonSheet())
+        .Script("tips", ":1\n夕顔\n夜に咲く白い花。\n:END\n")
+        .Picture("sys_tips", tips);
+    TForm1& e = g.Start("*gra Abg 0\n[@1]の話。\n\\\n!V001=1\n");
+    g.RunToWait(3000);
+    ASSERT_EQ(e.modes.WaitKind, kWaitNewPage);
+    ASSERT_EQ(e.glossary.hotSpotCount, 1);
+    e.vars.S[sv::kSaveLoadAvailability] = 0;  // the quick buttons take the pointer
+    const GlossaryHotSpot word = e.glossary.hotSpots[0];
+    Surface shown;
+    g.P().SetRefreshObserver([&] { shown = g.P().PaintBox(); });
+    const int stripX = kQuickStripX + 10;
+    const struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"pointer onto the backlog button", [&] { PBMouseMove(e, stripX, kQuickStripY + 20); }},
+        {"pointer off the strip", [&] { PBMouseMove(e, 400, 300); }},
+        {"pointer onto the word", [&] { PBMouseMove(e, word.x + 1, word.y + 10); }},
+        {"pointer off the word", [&] { PBMouseMove(e, 400, 300); }},
+        {"click on the auto button",
+         [&] {
+             PBMouseMove(e, stripX, kQuickStripY + 50);
+             PBMouseDown(e, MouseButton::Left, stripX, kQuickStripY + 50);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Surface before = g.P().PaintBox();
+        step.act();
+        EXPECT_FALSE(g.P().PaintBox() == before);  // the step changed the screen
+        EXPECT_TRUE(shown == g.P().PaintBox());
+    }
+    EXPECT_NE(e.vars.S[sv::kAutoLevel], 0);
 }
 
 // A confirmation box keeps the input: the wheel opens no backlog over it, and the next click

@@ -47,26 +47,28 @@ void ComposePopup(TextContext& c, const GlossaryHotSpot& spot, PopupOrigin at) {
 
 }  // namespace
 
-void GlossaryPointerMove(TextContext& c, int x, int y) {
+ScreenRect GlossaryPointerMove(TextContext& c, int x, int y) {
     Glossary& g = c.glossary;
     const int hit = FindHotSpot(g, x, y);
-    if (hit >= 0 && g.shownPopup == hit + 1) return;
-    HideGlossaryPopup(c);
-    if (hit < 0) return;
+    if (hit >= 0 && g.shownPopup == hit + 1) return {};
+    const ScreenRect hidden = HideGlossaryPopup(c);
+    if (hit < 0) return hidden;
     const GlossaryHotSpot& spot = g.hotSpots[static_cast<size_t>(hit)];
     const PopupOrigin at = OriginOf(g, spot);
     ComposePopup(c, spot, at);
     PutPicture(g.popup, c.paintBox, at.x, at.y);
     g.shownPopup = hit + 1;
+    return Bounds(hidden, {at.x, at.y, PopupWidth(g), PopupHeight(g)});
 }
 
-void HideGlossaryPopup(TextContext& c) {
+ScreenRect HideGlossaryPopup(TextContext& c) {
     Glossary& g = c.glossary;
-    if (g.shownPopup == 0) return;
+    if (g.shownPopup == 0) return {};
     // The pop-up was placed wholly on screen; the frame goes back over exactly that place.
     const PopupOrigin at = OriginOf(g, g.hotSpots[static_cast<size_t>(g.shownPopup - 1)]);
     CopyRect(c.frame, at.x, at.y, PopupWidth(g), PopupHeight(g), c.paintBox, at.x, at.y);
     g.shownPopup = 0;
+    return {at.x, at.y, PopupWidth(g), PopupHeight(g)};
 }
 
 }  // namespace tavrin

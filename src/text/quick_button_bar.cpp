@@ -7,11 +7,11 @@
 
 namespace tavrin {
 
-void DrawQuickButtons(TextContext& c, int target) {
-    if (c.modes.ScreenMode != kScreenPlay || c.modes.EffectRunning) return;
+bool DrawQuickButtons(TextContext& c, int target) {
+    if (c.modes.ScreenMode != kScreenPlay || c.modes.EffectRunning) return false;
     // A game without the strip's picture has no quick buttons; drawing its empty background
     // would leave a black bar on the screen.
-    if (c.t.quick.sheet.Empty()) return;
+    if (c.t.quick.sheet.Empty()) return false;
     std::array<int, kQuickButtonCount> states{};
     for (int i = 0; i < kQuickButtonCount; ++i) {
         states[static_cast<size_t>(i)] = c.S(sv::kQuickSkip + i);
@@ -19,30 +19,33 @@ void DrawQuickButtons(TextContext& c, int target) {
     QuickButtons& q = c.t.quick;
     ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, c.S(sv::kAutoLevel), q.strip);
     if (target == 0 || target == 1) PutPicture(q.strip, c.frame, kQuickStripX, kQuickStripY);
-    if (target == 1 && c.timing.HiddenText == kTextShown) {
-        PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
-    }
+    const bool onScreen = target == 1 && c.timing.HiddenText == kTextShown;
+    if (onScreen) PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
     if (target == 1 || target == 2) {
         PutPicture(q.strip, c.t.window.WindowSurface, kQuickStripX, kQuickStripWindowY);
         PutPicture(q.strip, c.t.window.WindowCache, kQuickStripX, kQuickStripWindowY);
     }
+    return onScreen;
 }
 
-void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlocksSkip,
+bool QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlocksSkip,
                       bool replaying) {
-    if (c.modes.SaveLoadScreen != kSaveLoadClosed || c.modes.ScreenMode != kScreenPlay) return;
-    if (c.modes.MessageWindowState == kWindowClosed && !c.FullScreen()) return;
+    if (c.modes.SaveLoadScreen != kSaveLoadClosed || c.modes.ScreenMode != kScreenPlay) {
+        return false;
+    }
+    if (c.modes.MessageWindowState == kWindowClosed && !c.FullScreen()) return false;
     int type = QuickButtonAt(x, y);
     if (type == 1 && seenBlocksSkip) type = 0;
     if (x >= 3 && x < 141 && y >= 3 && y < 52) type = kDateAreaType;
     const int32_t lock = c.S(sv::kSaveLoadAvailability);
     if (lock == 1 && type == 4) type = 0;
     if (lock == 2 && (type == 4 || type == 5)) type = 0;
-    if (lock == 3 && !replaying) return;
+    if (lock == 3 && !replaying) return false;
     if (replaying && (type == 4 || type == 5)) type = 0;
     const uint32_t mods = shift & (kShiftKey | kControlKey | kAltKey);
     const bool plain = mods == 0;
     const bool single = mods == kShiftKey || mods == kAltKey;
+    bool drawn = false;
     if ((plain || single) && type != c.t.quick.HoveredButton) {
         for (int i = 0; i < kQuickButtonCount; ++i) {
             if (c.S(sv::kQuickSkip + i) == 2) c.S(sv::kQuickSkip + i) = 0;
@@ -52,9 +55,10 @@ void QuickButtonHover(TextContext& c, int x, int y, uint32_t shift, bool seenBlo
             c.S(sv::kQuickSkip + type - 1) != 1) {
             c.S(sv::kQuickSkip + type - 1) = 2;
         }
-        DrawQuickButtons(c, 1);
+        drawn = DrawQuickButtons(c, 1);
     }
     c.t.quick.HoveredButton = type;
+    return drawn;
 }
 
 QuickAction QuickButtonPress(TextContext& c, bool duringChoice) {

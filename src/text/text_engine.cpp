@@ -195,14 +195,17 @@ void DrawClickWaitFrame(TForm1& e, int frame) {
     }
 }
 
+// What the pointer and the keys change on the screen is shown at once: no refresh of the
+// engine's own follows them.
 void HideGlossaryPopup(TForm1& e) {
     EngineText t(e);
-    HideGlossaryPopup(t.c);
+    const ScreenRect changed = HideGlossaryPopup(t.c);
+    if (!changed.Empty()) e.platform.RefreshArea(changed);
 }
 
 void RedrawQuickButtons(TForm1& e) {
     EngineText t(e);
-    DrawQuickButtons(t.c, 1);
+    if (DrawQuickButtons(t.c, 1)) e.platform.RefreshArea(kQuickStripArea);
 }
 
 CommandResult CommandVoice(TForm1& e, const CommandCall& call) {
@@ -281,7 +284,9 @@ void QuickButtonHover(TForm1& e, int x, int y, uint32_t shift) {
     EngineText t(e);
     // With "Seen" on, the skip button stays dark over text not read before.
     const bool seenBlocksSkip = e.settings.Seen != 0 && !e.interp.alreadyRead;
-    QuickButtonHover(t.c, x, y, shift, seenBlocksSkip, e.interp.ReplayFlag);
+    if (QuickButtonHover(t.c, x, y, shift, seenBlocksSkip, e.interp.ReplayFlag)) {
+        e.platform.RefreshArea(kQuickStripArea);
+    }
 }
 
 QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
@@ -308,8 +313,11 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
         case QuickAction::QuickSave:
             QuickSave(e);
             break;
-        case QuickAction::None:
         case QuickAction::Handled:
+            // The skip and auto buttons were drawn in their new state.
+            e.platform.RefreshArea(kQuickStripArea);
+            break;
+        case QuickAction::None:
             break;
     }
     return action;
@@ -317,7 +325,8 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
 
 void GlossaryPointerMove(TForm1& e, int x, int y) {
     EngineText t(e);
-    GlossaryPointerMove(t.c, x, y);
+    const ScreenRect changed = GlossaryPointerMove(t.c, x, y);
+    if (!changed.Empty()) e.platform.RefreshArea(changed);
 }
 
 void ComposeWindowOntoFrame(TForm1& e) {
