@@ -21,6 +21,7 @@
 
 #include "core/graphics/pixel_ops_xrgb.h"
 #include "core/graphics/surface_regions.h"
+#include "core/text/sjis.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/sdl/frame_stats.h"
 #include "platform/sdl/imgui_font.h"
@@ -34,7 +35,6 @@
 #include "platform/sdl/sdl_presenter.h"
 #include "platform/sdl/sdl_widgets.h"
 #include "platform/sdl/x11_display_watch.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -1144,6 +1144,16 @@ void SdlPlatform::SetWholeScaling(bool wholeOnly) {
     RenderFrame();
 }
 
+// A borderless window on the whole of the display it is on, raised over the others.
+void CoverDisplay(SDL_Window* w) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) != 0) return;
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+    SDL_RaiseWindow(w);
+}
+
 bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
     SDL_Window* w = presenter_.Window();
     if (mode == displayMode_) return true;
@@ -1153,6 +1163,12 @@ bool SdlPlatform::SetDisplayMode(DisplayMode mode) {
     }
     switch (mode) {
         case DisplayMode::FullScreen:
+            if (!X11WindowManagerRunning(w)) {
+                // Nobody would honour the request, and the window would keep its size while
+                // SDL takes it for the display's: the window covers its display itself.
+                CoverDisplay(w);
+                break;
+            }
             // The desktop's own mode, scaled: compositors refuse or fake a mode change.
             if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
             break;

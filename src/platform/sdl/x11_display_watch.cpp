@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -80,6 +82,39 @@ void NoteWindowSystemEvent(const SDL_SysWMmsg* message) {
 
 bool X11DisplayLost() {
     return displayLost.load();
+}
+
+bool X11WindowManagerRunning(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    XWindowAttributes attributes{};
+    const int screen = XGetWindowAttributes(display, info.info.x11.window, &attributes) != 0
+                           ? XScreenNumberOfScreen(attributes.screen)
+                           : DefaultScreen(display);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
+        return true;
+    }
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool named =
+        XGetWindowProperty(display, RootWindow(display, screen), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data) == Success &&
+        type == XA_WINDOW && count == 1;
+    if (data != nullptr) XFree(data);
+    return named;
+#else
+    (void)window;
+    return true;
+#endif
 }
 
 }  // namespace tavrin

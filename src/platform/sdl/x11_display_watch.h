@@ -19,4 +19,9 @@ void NoteWindowSystemEvent(const SDL_SysWMmsg* message);
 // Whether the watched display or window is gone; nothing may be drawn any more.
 bool X11DisplayLost();
 
+// Whether a window manager runs on the X display of the window: one that owns the screen's
+// WM_Sn selection or names its check window on the root. Without one nobody honours a request
+// for full screen. True for windows of other video drivers.
+bool X11WindowManagerRunning(SDL_Window* window);
+
 }  // namespace tavrin
