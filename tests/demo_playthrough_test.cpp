@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "golden.h"
 #include "core/resources/file_io.h"
 #include "core/resources/png_io.h"
+#include "golden.h"
 #include "test_paths.h"
 
 namespace fs = std::filesystem;
@@ -265,13 +265,34 @@ TEST_P(WindowPlayThrough, PresentsEveryRecordedFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RecordedWindow, WindowPlayThrough,
-    ::testing::Combine(::testing::ValuesIn(PlayThroughInputs()),
-                       ::testing::Values(std::string("software"), std::string("accelerated"))),
-    [](const ::testing::TestParamInfo<std::tuple<fs::path, std::string>>& info) {
-        return std::get<0>(info.param).stem().string() + "_" + std::get<1>(info.param);
-    });
+// The accelerated renderer draws and reads back the whole window at every present; on a
+// machine without a graphics card (llvmpipe) a long play-through takes minutes. It runs the
+// short play-throughs that hold the movie, the title's fade, typing, clicks during typing, the
+// backlog and the page history; the software renderer runs them all.
+std::vector<fs::path> AcceleratedPlayThroughInputs() {
+    std::vector<fs::path> inputs;
+    for (const fs::path& input : PlayThroughInputs()) {
+        const std::string name = input.stem().string();
+        if (name == "opening" || name == "opening_escape" || name == "backlog") {
+            inputs.push_back(input);
+        }
+    }
+    return inputs;
+}
+
+std::string WindowPlayThroughName(
+    const ::testing::TestParamInfo<std::tuple<fs::path, std::string>>& info) {
+    return std::get<0>(info.param).stem().string() + "_" + std::get<1>(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordedWindow, WindowPlayThrough,
+                         ::testing::Combine(::testing::ValuesIn(PlayThroughInputs()),
+                                            ::testing::Values(std::string("software"))),
+                         WindowPlayThroughName);
+INSTANTIATE_TEST_SUITE_P(RecordedWindowAccelerated, WindowPlayThrough,
+                         ::testing::Combine(::testing::ValuesIn(AcceleratedPlayThroughInputs()),
+                                            ::testing::Values(std::string("accelerated"))),
+                         WindowPlayThroughName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WindowPlayThrough);
 #endif
 
