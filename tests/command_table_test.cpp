@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include "graphics/transitions.h"
+
+#include "script/command_handlers.h"
 #include "script/command_table.h"
 
 namespace tavrin {
 namespace {
+namespace fs = std::filesystem;
 
 struct Keyword {
     const char* keyword;
@@ -34,10 +42,10 @@ TEST(CommandTable, HoldsEveryKeywordInOrderWithItsArgumentOffset) {
     static_assert(std::size(kExpected) == kCommandCount);
     std::set<std::string_view> seen;
     for (int i = 0; i < kCommandCount; ++i) {
-        const CommandEntry& entry = CommandTable[static_cast<size_t>(i)];
+        const CommandRow& entry = RowOf(i);
         EXPECT_EQ(entry.keyword, kExpected[i].keyword) << "entry " << i;
         EXPECT_EQ(entry.argumentOffset, kExpected[i].argumentOffset) << entry.keyword;
-        EXPECT_NE(entry.handler, nullptr) << entry.keyword;
+        EXPECT_NE(HandlerOf(i), nullptr) << entry.keyword;
         EXPECT_TRUE(seen.insert(entry.keyword).second) << "duplicate " << entry.keyword;
     }
 }
@@ -75,6 +83,92 @@ TEST(TagTable, HoldsTheTwelveTagsAndMatchesThemInOrder) {
     EXPECT_EQ(FindTag("gra B01,L,5]"), 0);
     EXPECT_EQ(FindTag("delay 3]"), 7);
     EXPECT_FALSE(FindTag("xyz]"));
+}
+
+TEST(CommandTable, ArgumentShapesReadAsTheGuideWritesThem) {
+    const struct {
+        Command command;
+        const char* synopsis;
+    } cases[] = {
+        {Command::Gra, "NAME [POSITION] [TRANSITION]"},
+        {Command::Clrb, "[TRANSITION][POSITION]"},
+        {Command::Shake, "KIND[,AMPLITUDE[,PERIOD]]"},
+        {Command::Direct, "NAME[,WAIT[,X[,Y]]]"},
+        {Command::Partsload, "NAME[,HOVER]"},
+        {Command::String, "SLOT TEXT"},
+        {Command::If, "(CONDITION) LABEL/COMMAND"},
+        {Command::Special, "KIND[,…]"},
+        {Command::Cjmp, "[EXPRESSION]"},
+        {Command::Select, ""},
+        {Command::Return, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ArgumentSynopsis(RowOf(c.command)), c.synopsis) << RowOf(c.command).keyword;
+    }
+    EXPECT_EQ(RowOf(Command::Gra).shape.Required(), 1u);
+    EXPECT_EQ(RowOf(Command::Anim).shape.Required(), 4u);
+    EXPECT_EQ(RowOf(Command::Naviload).shape.Required(), 0u);
+}
+
+TEST(CommandTable, RowsAgreeWithTheEngineTheyDescribe) {
+    // The picture commands' transition field covers exactly the transitions that exist.
+    for (Command c : {Command::Gra, Command::Grb, Command::Clrb, Command::Scroll}) {
+        bool found = false;
+        for (const ArgField& f : RowOf(c).shape.Fields()) {
+            if (f.kind != ArgKind::Transition) continue;
+            found = true;
+            EXPECT_EQ(f.low, 0);
+            EXPECT_EQ(f.high, kTransitionCount - 1) << RowOf(c).keyword;
+        }
+        EXPECT_TRUE(found) << RowOf(c).keyword;
+    }
+    // The rules around commands, as rows: only "gra" asks to quit after a cut-short transition;
+    // under fast skip only the load screen puts the scene back before it runs (a choice rebuilds
+    // and shows it itself); the choices stop skipping as the player's setting says.
+    for (int i = 0; i < kCommandCount; ++i) {
+        EXPECT_EQ(HasFlag(i, kAbortCheck), i == IndexOf(Command::Gra)) << RowOf(i).keyword;
+        EXPECT_FALSE(HasFlag(i, kStopsSkipForced) && HasFlag(i, kStopsSkipUnforced))
+            << RowOf(i).keyword;
+        EXPECT_FALSE(RowOf(i).summary.empty()) << RowOf(i).keyword;
+    }
+    for (int i = 0; i < kCommandCount; ++i) {
+        EXPECT_EQ(HasFlag(i, kRebuildsSceneFirst), i == IndexOf(Command::Load)) << RowOf(i).keyword;
+    }
+    for (Command c : {Command::Select, Command::Clickmap, Command::Load, Command::Sel2}) {
+        EXPECT_TRUE(HasFlag(IndexOf(c), kStopsSkipUnforced)) << RowOf(c).keyword;
+    }
+    for (Command c : {Command::Break, Command::Roll, Command::Viewer}) {
+        EXPECT_TRUE(HasFlag(IndexOf(c), kStopsSkipForced)) << RowOf(c).keyword;
+    }
+}
+
+// The guide's command reference is the table the rows make; TAVRIN_UPDATE_DOCS=1 writes it.
+TEST(CommandTable, WritersGuideListsEveryCommandAsTheRowsSay) {
+    const fs::path guide =
+        fs::path(TAVRIN_CHECK_FIXTURE_DIR).parent_path().parent_path().parent_path() / "docs" /
+        "writing-games.md";
+    std::ifstream in(guide, std::ios::binary);
+    ASSERT_TRUE(in) << guide;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    constexpr std::string_view kBegin =
+        "<!-- command reference: made from src/script/command_table.cpp -->\n";
+    constexpr std::string_view kEnd = "<!-- end of the command reference -->";
+    const size_t begin = text.find(kBegin);
+    const size_t end = text.find(kEnd);
+    ASSERT_NE(begin, std::string::npos) << "the guide has no command reference";
+    ASSERT_NE(end, std::string::npos);
+    const size_t from = begin + kBegin.size();
+    const std::string expected = CommandReference();
+    if (const char* update = std::getenv("TAVRIN_UPDATE_DOCS"); update && *update == '1') {
+        text.replace(from, end - from, expected);
+        std::ofstream(guide, std::ios::binary) << text;
+        return;
+    }
+    EXPECT_EQ(text.substr(from, end - from), expected)
+        << "renew it with TAVRIN_UPDATE_DOCS=1 build/tests/tavrin_tests "
+           "--gtest_filter='CommandTable.WritersGuide*'";
 }
 
 }  // namespace

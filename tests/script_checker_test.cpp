@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "core/resources/file_io.h"
+#include "core/text/sjis.h"
 #include "test_game.h"
 #include "test_paths.h"
-#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {
@@ -56,6 +56,7 @@ void BuildBrokenGame(TestGame& game) {
     NegateBytes(sub);
     game.Entry(ArchiveId::Data, "sub", sub);
     game.Picture("Aroom", Picture()).Picture("Bhero", Picture());
+    game.Picture("sys_sw", Picture()).Picture("sys_tips", Picture());
     game.Entry(ArchiveId::Bgm, "M01", Bytes(16, 0));
     game.Write();
 }
@@ -74,24 +75,32 @@ TEST(ScriptChecker, BrokenGameGivesExactlyItsFindings) {
     const std::vector<Finding> findings = CheckGame(*read);
     using K = FindingKind;
     const Expected expected[] = {
-        {"main", 10, K::MissingPicture},    // Agarden
-        {"main", 11, K::MissingPicture},    // Bhero's mask Mhero
-        {"main", 12, K::UnknownCommand},    // grq
-        {"main", 13, K::MissingLabel},      // go nowhere
-        {"main", 14, K::MissingLabel},      // call sub:there
-        {"main", 15, K::MissingScript},     // chain lost
-        {"main", 16, K::MissingSound},      // the command after an if
-        {"main", 17, K::MissingVoice},      // voice V_NONE
-        {"main", 18, K::MissingMusic},      // music 7
-        {"main", 19, K::MissingAnimation},  // anim Kfire
-        {"main", 20, K::MissingMovie},      // movie opening.mpg
-        {"main", 21, K::MissingMap},        // clickmap yard
-        {"main", 25, K::MissingEffect},     // effect SPARKLE
-        {"main", 26, K::MissingGlossary},   // [@42]
-        {"main", 28, K::MissingBlock},      // switch DOOR
-        {"main", 32, K::PageOverflow},      // a fourth row of narration
-        {"main", 34, K::UnbalancedBlock},   // a } that closes nothing
-        {"map", 4, K::SideScript},          // an area without its corners
+        {"main", 10, K::MissingPicture},     // Agarden
+        {"main", 11, K::MissingPicture},     // Bhero's mask Mhero
+        {"main", 12, K::UnknownCommand},     // grq
+        {"main", 13, K::MissingLabel},       // go nowhere
+        {"main", 14, K::MissingLabel},       // call sub:there
+        {"main", 15, K::MissingScript},      // chain lost
+        {"main", 16, K::MissingSound},       // the command after an if
+        {"main", 17, K::MissingVoice},       // voice V_NONE
+        {"main", 18, K::MissingMusic},       // music 7
+        {"main", 19, K::MissingAnimation},   // anim Kfire
+        {"main", 20, K::MissingMovie},       // movie opening.mpg
+        {"main", 21, K::MissingMap},         // clickmap yard
+        {"main", 25, K::MissingEffect},      // effect SPARKLE
+        {"main", 26, K::MissingGlossary},    // [@42]
+        {"main", 28, K::MissingBlock},       // switch DOOR
+        {"main", 32, K::PageOverflow},       // a fourth row of narration
+        {"main", 34, K::UnbalancedBlock},    // a } that closes nothing
+        {"main", 42, K::MissingArgument},    // sleep without its time
+        {"main", 43, K::BadArgument},        // transition 30
+        {"main", 44, K::BadExpression},      // V001+
+        {"main", 45, K::UnclosedCondition},  // if ( without )
+        {"main", 46, K::DuplicateLabel},     // start, again
+        {"main", 47, K::UnclosedTag},        // [col 8
+        {"main", 48, K::UnknownTag},         // [wiat 5]
+        {"main", 49, K::ExtraArgument},      // win_open now
+        {"map", 4, K::SideScript},           // an area without its corners
         {"sub", 2, K::NotCodePage932},
     };
     ASSERT_EQ(findings.size(), std::size(expected));
@@ -110,7 +119,10 @@ class CheckOneScript : public ::testing::Test {
                      ":0\n夕顔\n白い花。\n:7\n長い長い長い長い長い長い長い長い言葉\n説明。\n");
         game_.Script("other", ":far\n*end\n");
         game_.Script("t", "");
+        game_.Script("speakers", "【葵】\n");
+        game_.Script("map", ":yard\n1\n池,0,0,10,10\n");
         game_.Picture("Aroom", Picture()).Picture("Bhero", Picture()).Picture("Mhero", Picture());
+        game_.Picture("sys_sw", Picture()).Picture("sys_tips", Picture());
         game_.Entry(ArchiveId::Se2, "SE_RAIN", Bytes(16, 0));
         game_.Entry(ArchiveId::Wav1, "V001", Bytes(16, 0));
         game_.Write();
@@ -184,6 +196,162 @@ TEST_F(CheckOneScript, LooksNamesUpWhereTheEngineDoes) {
         } else {
             EXPECT_TRUE(found.empty()) << c.line << ": " << FormatFinding(found[0]);
         }
+    }
+}
+
+// One broken line per argument rule of the command rows, each giving one finding of its kind
+// at its line; the line before each case is sound, so the line number is checked too.
+TEST_F(CheckOneScript, ReadsEveryArgumentAsTheCommandRowsSay) {
+    using K = FindingKind;
+    const struct {
+        std::string line;
+        FindingKind kind;
+        const char* says;  // a piece of the message
+    } cases[] = {
+        // A keyword without its argument is a command missing its argument.
+        {"*music", K::MissingArgument, "TRACK"},
+        {"*gra", K::MissingArgument, "NAME"},
+        {"*go", K::MissingArgument, "LABEL"},
+        {"*sleep", K::MissingArgument, "MS"},
+        {"*gra ", K::MissingArgument, "NAME"},
+        {"*scroll Aroom,0", K::MissingArgument, "PERIOD"},
+        {"*anim", K::MissingArgument, "NAME"},
+        {"*obj_set 0", K::MissingArgument, "3 arguments"},
+        {"*if (V001=1)", K::MissingArgument, "label"},
+        // Numbers, their ranges, positions and colours.
+        {"*sleep abc", K::BadArgument, "not a number"},
+        {"*mode 2", K::BadArgument, "outside 0 to 1"},
+        {"*mark 90000", K::BadArgument, "outside 0 to 80000"},
+        {"*gra Aroom 30", K::BadArgument, "transition 30"},
+        {"*gra Aroom R extra", K::BadArgument, "\"extra\""},
+        {"*clrb 30", K::BadArgument, "outside 0 to 24"},
+        {"*clrb 3X", K::BadArgument, "L, R or C"},
+        {"*scroll Aroom,5,10,0", K::BadArgument, "DIRECTION 5"},
+        {"*shake 3", K::BadArgument, "KIND 3"},
+        {"*special 9", K::BadArgument, "KIND 9"},
+        {"*special 2,100", K::BadArgument, "three numbers"},
+        {"*string 25 text", K::BadArgument, "SLOT 25"},
+        {"*string text", K::BadArgument, "slot number"},
+        {"*naviload 7", K::BadArgument, "KIND 7"},
+        {"*obj_load 40,Aroom", K::BadArgument, "slot 40"},
+        {"*gra S0x0 0", K::BadArgument, "three digits"},
+        {"[col 9]あ", K::BadArgument, "outside 0 to 8"},
+        {"[$12]あ", K::BadArgument, "outside 0 to 9"},
+        {"[wait x]あ", K::BadArgument, "number"},
+        {"*title " + std::string(70, 'a'), K::BadArgument, "70 bytes"},
+        // Arguments the command does not read.
+        {"*gra Aroom 5 9", K::ExtraArgument, "2 transition numbers"},
+        {"*gra Bhero L R 0", K::ExtraArgument, "2 position letters"},
+        {"*direct Aroom,1,2,3,4", K::ExtraArgument, "takes 4 arguments"},
+        {"*win_open now", K::ExtraArgument, "no argument"},
+        {"*special 3 slowly", K::ExtraArgument, "nothing after"},
+        // Expressions, conditions and assignments the engine would read as 0 or pass over.
+        {"!V001=V001+", K::BadExpression, "ends with an operator"},
+        {"!V01=1", K::BadExpression, "3 digits"},
+        {"*calc V001=3*/2", K::BadExpression, "two operators"},
+        {"!X001=1", K::BadExpression, "V, P, S, G, E, F or T"},
+        {"*ptset 0,0,V01,1,1,1", K::BadExpression, "X2"},
+        {"*obj_del v001", K::BadExpression, "upper case"},
+        {"*if (V001=) !V002=1", K::BadExpression, "empty expression"},
+        {"*if (V001=1) !V002=R", K::BadExpression, "R takes a number"},
+        {"[?V001+]", K::BadExpression, "ends with an operator"},
+        {"*obj_set 0,V01,0", K::BadExpression, "3 digits"},
+        // "if" without its brackets.
+        {"*if (V001=1 far", K::UnclosedCondition, "without )"},
+        {"*if V001=1) !V002=1", K::UnclosedCondition, "in brackets"},
+        // Choices without their group, and tags.
+        {"*select", K::MissingBlock, "{ option lines"},
+        {"*clickmap yard", K::MissingBlock, "{ group"},
+        {"[col 8", K::UnclosedTag, "[col"},
+        {"[wiat 5]あ", K::UnknownTag, "did you mean [wait]"},
+        // Names with a near one: "did you mean".
+        {"*musik 3", K::UnknownCommand, "did you mean *music"},
+        {"*gra Aroon 5", K::MissingPicture, "did you mean Aroom"},
+        {"*se SE_RIAN", K::MissingSound, "did you mean SE_RAIN"},
+        {"*chain othr", K::MissingScript, "did you mean other"},
+        {"*chain other:fra", K::MissingLabel, "did you mean far"},
+        {"*obj_sett 0,1,1", K::UnknownCommand, "did you mean obj_set"},
+    };
+    for (const auto& c : cases) {
+        const auto found = Check({"一行目。", c.line});
+        ASSERT_EQ(found.size(), 1u)
+            << c.line << (found.empty() ? "" : ": " + FormatFinding(found[0]));
+        EXPECT_EQ(found[0].kind, c.kind) << FormatFinding(found[0]);
+        EXPECT_EQ(found[0].line, 2) << FormatFinding(found[0]);
+        EXPECT_NE(found[0].message.find(c.says), std::string::npos) << FormatFinding(found[0]);
+    }
+    // Sound lines of the same commands.
+    for (const char* sound : {"*shake 0,20", "*shake 2,24,40", "*special 2,120,480,6", "*clrb 0C",
+                              "*clrb", "*gra Bhero,5,R", "*naviload", "*cjmp",
+                              "*obj_set 0,V001*10+150,0-V001*4+470", "*if (V001>=3|F010=1) !F100=1",
+                              "*direct Aroom", "[voice V001]「はい」", "*string 9 第二章"}) {
+        const auto found = Check({sound});
+        EXPECT_TRUE(found.empty()) << sound << ": " << FormatFinding(found[0]);
+    }
+}
+
+TEST_F(CheckOneScript, FindsDuplicateLabelsAndVoicesBeforeTheirSpeakers) {
+    using K = FindingKind;
+    const struct {
+        std::vector<std::string> lines;
+        int line;  // of the one finding; 0: none
+        std::optional<FindingKind> kind;
+    } cases[] = {
+        {{":a", "一行目。", ":A"}, 3, K::DuplicateLabel},  // labels are found without case
+        {{":a", ":b"}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const auto found = Check(c.lines);
+        if (c.line == 0) {
+            EXPECT_TRUE(found.empty()) << c.lines[0] << ": " << FormatFinding(found[0]);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << c.lines[0];
+        EXPECT_EQ(found[0].kind, *c.kind) << FormatFinding(found[0]);
+        EXPECT_EQ(found[0].line, c.line) << FormatFinding(found[0]);
+    }
+}
+
+TEST(ScriptChecker, NamesTheSystemPicturesAUsedFeatureNeedsOnce) {
+    TestGame game;
+    game.Script("main",
+                "*select\n{はい\n{ずっと長い長い長い長い選択肢のテキスト\n}\n*select\n{はい\n}\n"
+                "[@0]\n");
+    game.Script("tips", ":0\n夕顔\n白い花。\n");
+    game.Write();
+    const auto read = ReadGameForCheck(game.GameDir());
+    ASSERT_TRUE(read);
+    std::vector<std::string> told;
+    for (const Finding& f : CheckGame(*read)) told.push_back(FormatFinding(f));
+    const std::vector<std::string> expected = {
+        "main:1: missing-picture: *select draws with the picture sys_sw, which no archive holds",
+        "main:1: missing-picture: a choice with an option longer than 27 bytes draws with the "
+        "picture sys_sw2, which no archive holds",
+        "main:8: missing-picture: a glossary word's pop-up draws with the picture sys_tips, "
+        "which no archive holds",
+    };
+    EXPECT_EQ(told, expected);
+}
+
+TEST(ScriptChecker, SuggestsOnlyANameThatIsClearlyMeant) {
+    const std::vector<std::string> known = {"music", "mark", "mode", "Aroom", "Agarden"};
+    const struct {
+        const char* written;
+        std::optional<std::string> suggested;
+    } cases[] = {
+        {"musik", "music"},
+        {"AROON", "Aroom"},  // case ignored
+        {"agardn", "Agarden"},
+        {"mod", "mode"},
+        {"mar", "mark"},
+        {"Aroo", "Aroom"},
+        {"Agar", {}},   // three edits from Agarden: more than a third of its length
+        {"xyzzy", {}},  // nothing near
+        {"music", {}},  // known: nothing to suggest
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClosestName(c.written, known), c.suggested) << c.written;
     }
 }
 
@@ -299,7 +467,7 @@ TEST(ScriptChecker, CommandLineExitsZeroWhenCleanOneWithFindingsTwoWhenUnreadabl
     EXPECT_NE(findings.out.find("main:13: missing-label: no label nowhere in main\n"),
               std::string::npos)
         << findings.out;
-    EXPECT_EQ(std::count(findings.out.begin(), findings.out.end(), '\n'), 19);
+    EXPECT_EQ(std::count(findings.out.begin(), findings.out.end(), '\n'), 27);
 
     TestGame clean;
     clean.Script("main", ":start\n一行目。\n\\\n*go start\n");

@@ -132,6 +132,7 @@ int RunCheck(const CommandLine& cl) {
     std::vector<Finding> findings;
     if (cl.scripts) findings = OverlayScriptSources(*game, *cl.scripts);
     for (Finding& f : CheckGame(*game)) findings.push_back(std::move(f));
+    SortFindings(findings);
     for (const Finding& f : findings) std::printf("%s\n", FormatFinding(f).c_str());
     if (!findings.empty()) {
         std::fprintf(stderr, "tavrin: %zu finding%s\n", findings.size(),

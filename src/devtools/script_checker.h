@@ -8,6 +8,7 @@
 // It is pure: archives and files in, findings out; no engine context, no platform.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +21,31 @@ namespace tavrin {
 
 enum class FindingKind {
     UnknownCommand,
-    MissingLabel,      // "go", "if", "call"/"chain" with ":label"
-    MissingBlock,      // "switch" NAME without its "{:NAME" blocks, "cjmp" without a group
-    MissingScript,     // "call", "chain", and the side scripts that commands read
-    MissingPicture,    // including a character's mask
-    MissingSound,      // "se ", "seloop "
-    MissingVoice,      // "voice", the voice tag
-    MissingMusic,      // "music " n: no track M<n>
-    MissingAnimation,  // "anim"
-    MissingMovie,      // "movie ": no such file beside the archives
-    MissingMap,        // "clickmap " NAME not defined in "map"
-    MissingEffect,     // "effect" NAME not defined in "effect"
-    MissingGlossary,   // the glossary tag with a number "tips" does not define
-    PageOverflow,      // text below the last row of its layer
-    NotCodePage932,    // bytes that form no code page 932 character
-    UnbalancedBlock,   // "{" groups without "}", "}" without "{", named blocks without an end
-    SideScript,        // a side script whose lines do not read
+    MissingLabel,        // "go", "if", "call"/"chain" with ":label"
+    MissingBlock,        // "switch" NAME without its "{:NAME" blocks, "cjmp" without a group
+    MissingScript,       // "call", "chain", and the side scripts that commands read
+    MissingPicture,      // including a character's mask
+    MissingSound,        // "se ", "seloop "
+    MissingVoice,        // "voice", the voice tag
+    MissingMusic,        // "music " n: no track M<n>
+    MissingAnimation,    // "anim"
+    MissingMovie,        // "movie ": no such file beside the archives
+    MissingMap,          // "clickmap " NAME not defined in "map"
+    MissingEffect,       // "effect" NAME not defined in "effect"
+    MissingGlossary,     // the glossary tag with a number "tips" does not define
+    PageOverflow,        // text below the last row of its layer
+    NotCodePage932,      // bytes that form no code page 932 character
+    UnbalancedBlock,     // "{" groups without "}", "}" without "{", named blocks without an end
+    SideScript,          // a side script whose lines do not read
+    MissingArgument,     // a command without an argument it needs
+    ExtraArgument,       // arguments the command does not read, or reads only the last of
+    BadArgument,         // not a number, outside its range, or text where a field has none
+    BadExpression,       // an expression, condition or assignment the engine reads as 0 or skips
+    UnclosedCondition,   // "*if" without its condition in brackets
+    DuplicateLabel,      // a second ":label" of the same name: jumps go to the first
+    UnclosedTag,         // "[col 8" without its "]"
+    UnknownTag,          // "[xyz]": the engine skips it and what it holds
+    VoiceBeforeSpeaker,  // "*voice" before the speaker line of a drama-mode speaker
 };
 
 // The short name printed with each finding ("missing-label").
@@ -50,6 +60,15 @@ struct Finding {
 
 // "script:line: kind: message", like a compiler.
 std::string FormatFinding(const Finding& f);
+
+// Findings in the order they are printed: by script, line, kind and message, so that two runs
+// over the same game print the same lines and a CI can compare them.
+void SortFindings(std::vector<Finding>& findings);
+
+// The one known name closest to a written one, for "did you mean": within a third of its
+// length in edits (at least one), case ignored, and strictly closer than any other.
+std::optional<std::string> ClosestName(std::string_view written,
+                                       const std::vector<std::string>& known);
 
 struct CheckedScript {
     std::string name;  // Shift-JIS, as stored
@@ -76,7 +95,7 @@ struct CheckOptions {
     bool latinWordWrap = false;  // lay pages out as the engine does with a translation in use
 };
 
-// Every finding, by script (in name order) and line.
+// Every finding, sorted as SortFindings does.
 std::vector<Finding> CheckGame(const GameUnderCheck& game, const CheckOptions& options = {});
 
 }  // namespace tavrin

@@ -86,31 +86,19 @@ class SettingsDialog : public Dialog {
 
   private:
     void Build();
-    void FontChanged() {
-        ReconfigureFont(e_);
-        e_.display.WindowRebuild = true;
-    }
-    void Volume(const char* name, int& setting, int v) {
-        setting = v;
-        StoreInt(e_, name, v);
-        ApplyVolumes(e_);
-    }
-    void Background(const char* name, int& setting, int position) {
-        setting = std::clamp(-position, 0, 255);
-        StoreInt(e_, name, setting);
-        e_.display.WindowRebuild = true;
-        if (DialogControl* preview = Find("Image1")) preview->colour = PreviewColour(e_.settings);
-    }
+    // What else a changed setting asks for.
+    void Follow(SettingEffect effect, int value);
 
     TForm1& e_;
 };
 
 void SettingsDialog::Build() {
     const SettingsStore& store = e_.settingsFile.Open();
-    auto read = [&](const char* n, int fallback) {
-        return store.ReadInteger(kSettingsSection, n, fallback);
+    // The value a control starts from: its setting's, as the rows say.
+    auto stored = [&](const char* control) {
+        const SettingRow* row = SettingRowForControl(control);
+        return row ? ReadSetting(store, *row) : 0;
     };
-    const SettingsMirror& s = e_.settings;
     name = "TForm3";
     caption = Sjis("システム設定");
     width = 676;
@@ -118,37 +106,37 @@ void SettingsDialog::Build() {
     defaultButton = "Button2";
 
     controls.push_back(Radio("RadioGroup6", "スクリーンモード", 8, 4, 116, 56, "ウィンドウ",
-                             "全画面", read("SMode", 0) != 0));
+                             "全画面", stored("RadioGroup6") != 0));
     controls.push_back(Radio("RadioGroup4", "グラフィック表示", 8, 60, 116, 56, "通常", "高速",
-                             read("GMode", 0) != 0));
+                             stored("RadioGroup4") != 0));
     controls.push_back(Radio("RadioGroup5", "文字表示速度", 8, 116, 116, 56, "通常", "高速",
-                             read("Delay", 0) != 0));
+                             stored("RadioGroup5") != 0));
     controls.push_back(Radio("RadioGroup3", "アニメーション", 8, 172, 116, 56, "速度優先",
-                             "画質優先", read("AnimQuality", s.AnimQuality) != 0));
+                             "画質優先", stored("RadioGroup3") != 0));
 
     controls.push_back(MakeControl("GroupBox1", K::Group, "音設定", 130, 4, 200, 110));
+    controls.push_back(Radio("RadioGroup2", "ボイス", 138, 18, 90, 56, "あり", "なし",
+                             stored("RadioGroup2") != 0));
+    controls.push_back(Radio("RadioGroup1", "ＢＧＭ", 234, 18, 90, 56, "あり", "なし",
+                             stored("RadioGroup1") != 0));
     controls.push_back(
-        Radio("RadioGroup2", "ボイス", 138, 18, 90, 56, "あり", "なし", read("Wave", 0) != 0));
-    controls.push_back(
-        Radio("RadioGroup1", "ＢＧＭ", 234, 18, 90, 56, "あり", "なし", read("BGM", 0) != 0));
-    controls.push_back(
-        Check("CheckBox7", "クリックで音声を切る", 138, 76, read("CVABORT", s.CVABORT) != 0));
+        Check("CheckBox7", "クリックで音声を切る", 138, 76, stored("CheckBox7") != 0));
     // Sound that goes on while another program has the focus.
-    controls.push_back(Check("CheckBox8", "非アクティブ時も音を鳴らす", 138, 94,
-                             read("DirectSoundGlobal", s.DirectSoundGlobal) != 0));
+    controls.push_back(
+        Check("CheckBox8", "非アクティブ時も音を鳴らす", 138, 94, stored("CheckBox8") != 0));
 
     controls.push_back(MakeControl("GroupBox2", K::Group, "DirectSound", 130, 116, 200, 112));
     controls.push_back(MakeControl("Label1", K::Label, "全体音量", 138, 134, 0, 0));
     controls.push_back(
         Track("TrackBar1", 198, 132, 124, 0, kVolumeFloor, 0, e_.sound.overallVolume));
     controls.push_back(MakeControl("Label2", K::Label, "BGM", 138, 156, 0, 0));
-    controls.push_back(Track("TrackBar4", 198, 154, 124, 0, kVolumeFloor, 0, read("Vol3", s.Vol3)));
+    controls.push_back(Track("TrackBar4", 198, 154, 124, 0, kVolumeFloor, 0, stored("TrackBar4")));
     controls.push_back(MakeControl("Button1", K::Button, "ボイス", 138, 176, 52, 20));
-    controls.push_back(Track("TrackBar2", 198, 176, 124, 0, kVolumeFloor, 0, read("Vol1", s.Vol1)));
+    controls.push_back(Track("TrackBar2", 198, 176, 124, 0, kVolumeFloor, 0, stored("TrackBar2")));
     controls.push_back(MakeControl("Label3", K::Label, "効果音", 138, 200, 0, 0));
-    controls.push_back(Track("TrackBar3", 198, 198, 124, 0, kVolumeFloor, 0, read("Vol2", s.Vol2)));
+    controls.push_back(Track("TrackBar3", 198, 198, 124, 0, kVolumeFloor, 0, stored("TrackBar3")));
     DialogControl fourth =
-        Track("TrackBar9", 198, 220, 124, 0, kVolumeFloor, 0, read("Vol4", s.Vol4));
+        Track("TrackBar9", 198, 220, 124, 0, kVolumeFloor, 0, stored("TrackBar9"));
     fourth.visible = false;
     controls.push_back(fourth);
 
@@ -156,40 +144,40 @@ void SettingsDialog::Build() {
     controls.push_back(MakeControl("Label4", K::Label, "フォント(※1)", 346, 20, 0, 0));
     DialogControl fonts = MakeControl("ComboBox1", K::ComboBox, "", 346, 36, 190, 0);
     fonts.items = FilterFontNames(InstalledFontFamiliesSjis());
-    const std::string current = store.ReadText(kSettingsSection, "FontName", s.FontName);
+    const std::string current = ReadTextSetting(store, *TextSettingRowForControl("ComboBox1"));
     fonts.value = -1;
     fonts.text = current;
     for (size_t i = 0; i < fonts.items.size(); ++i) {
         if (fonts.items[i] == current) fonts.value = static_cast<int>(i);
     }
     controls.push_back(std::move(fonts));
-    controls.push_back(Check("CheckBox5", "太字", 546, 38, read("FONTBOLD", s.FONTBOLD) != 0));
+    controls.push_back(Check("CheckBox5", "太字", 546, 38, stored("CheckBox5") != 0));
     controls.push_back(MakeControl("Label5", K::Label, "フォントサイズ", 346, 70, 0, 0));
     DialogControl size = MakeControl("CSpinEdit1", K::SpinEdit, "", 436, 66, 90, 0);
     size.minimum = kSmallestDialogFont;
     size.maximum = kLargestDialogFont;
-    size.value = std::clamp(read("FONTSIZE", s.FONTSIZE), kSmallestDialogFont, kLargestDialogFont);
+    size.value = std::clamp(stored("CSpinEdit1"), kSmallestDialogFont, kLargestDialogFont);
     controls.push_back(size);
     controls.push_back(Radio("RadioGroup8", "フォント描画方法", 540, 56, 122, 58, "アンチあり(※2)",
-                             "アンチなし", read("FONTAA", s.FONTAA) != 0));
+                             "アンチなし", stored("RadioGroup8") != 0));
 
     controls.push_back(MakeControl("GroupBox4", K::Group, "テキスト背景", 338, 120, 156, 108));
     controls.push_back(MakeControl("Label6", K::Label, "R    G    B  透過", 346, 136, 0, 0));
-    controls.push_back(ColourBar("TrackBar5", 346, read("TXBG_R", s.TXBG_R)));
-    controls.push_back(ColourBar("TrackBar6", 368, read("TXBG_G", s.TXBG_G)));
-    controls.push_back(ColourBar("TrackBar7", 390, read("TXBG_B", s.TXBG_B)));
-    controls.push_back(ColourBar("TrackBar8", 412, read("TXBG_A", s.TXBG_A)));
+    controls.push_back(ColourBar("TrackBar5", 346, stored("TrackBar5")));
+    controls.push_back(ColourBar("TrackBar6", 368, stored("TrackBar6")));
+    controls.push_back(ColourBar("TrackBar7", 390, stored("TrackBar7")));
+    controls.push_back(ColourBar("TrackBar8", 412, stored("TrackBar8")));
     DialogControl preview = MakeControl("Image1", K::ColourBox, "", 440, 152, 46, 30);
     preview.colour = PreviewColour(e_.settings);
     controls.push_back(preview);
     controls.push_back(MakeControl("Button3", K::Button, "Default", 436, 196, 54, 20));
 
-    controls.push_back(Check("CheckBox2", "選択時にスキップ等を解除", 502, 126,
-                             read("BreakonSelect", s.BreakonSelect) != 0));
     controls.push_back(
-        Check("CheckBox1", "未読でスキップ等を止める", 502, 148, read("Seen", s.Seen) != 0));
+        Check("CheckBox2", "選択時にスキップ等を解除", 502, 126, stored("CheckBox2") != 0));
+    controls.push_back(
+        Check("CheckBox1", "未読でスキップ等を止める", 502, 148, stored("CheckBox1") != 0));
     DialogControl memory =
-        Check("CheckBox3", "メモリ使用を節約しない", 502, 170, read("OnMemoryMode", 1) != 0);
+        Check("CheckBox3", "メモリ使用を節約しない", 502, 170, stored("CheckBox3") != 0);
     memory.visible = false;
     controls.push_back(memory);
     controls.push_back(Check("CheckBox4", "ドラマモード（音声再生中テキスト非表示）", 8, 234,
@@ -197,8 +185,8 @@ void SettingsDialog::Build() {
     controls.push_back(
         Check("CheckBox6", "日付を表示する", 300, 234, e_.vars.S[sv::kDateShown] != 0));
     // Sharp pixels on a large window or monitor, at the cost of wider black bars.
-    controls.push_back(Check("CheckBox9", "整数倍でのみ拡大する", 440, 234,
-                             read("WholeScale", s.WholeScale) != 0));
+    controls.push_back(
+        Check("CheckBox9", "整数倍でのみ拡大する", 440, 234, stored("CheckBox9") != 0));
 
     controls.push_back(MakeControl(
         "Label7", K::Label, "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
@@ -209,82 +197,53 @@ void SettingsDialog::Build() {
 }
 
 void SettingsDialog::Changed(DialogControl& c) {
-    SettingsMirror& s = e_.settings;
     const std::string_view n = c.name;
-    const int v = c.value;
-    if (n == "RadioGroup6") {
-        StoreInt(e_, "SMode", v);
-    } else if (n == "RadioGroup4") {
-        StoreInt(e_, "GMode", v);
-    } else if (n == "RadioGroup5") {
-        StoreInt(e_, "Delay", v);
-    } else if (n == "RadioGroup3") {
-        StoreInt(e_, "AnimQuality", v);
-        s.AnimQuality = v;
-    } else if (n == "RadioGroup2") {
-        StoreInt(e_, "Wave", v);
-    } else if (n == "RadioGroup1") {
-        StoreInt(e_, "BGM", v);
-        ChangeMusicSetting(e_, v);
-    } else if (n == "CheckBox7") {
-        StoreInt(e_, "CVABORT", v);
-        s.CVABORT = v;
-    } else if (n == "CheckBox8") {
-        StoreInt(e_, "DirectSoundGlobal", v);
-        s.DirectSoundGlobal = v;
+    if (const SettingRow* row = SettingRowForControl(n)) {
+        // A vertical colour bar runs from -255 at the top to 0.
+        const int value = c.vertical ? std::clamp(-c.value, row->low, row->high) : c.value;
+        StoreInt(e_, std::string(row->key).c_str(), value);
+        if (row->field && !row->appliedAfterDialog) row->field(e_.settings) = value;
+        Follow(row->effect, value);
+    } else if (const TextSettingRow* text = TextSettingRowForControl(n)) {
+        if (c.value < 0 || c.value >= static_cast<int>(c.items.size())) return;
+        const std::string& value = c.items[static_cast<size_t>(c.value)];
+        text->field(e_.settings) = value;
+        StoreText(e_, std::string(text->key).c_str(), value);
+        Follow(text->effect, c.value);
     } else if (n == "TrackBar1") {
-        e_.sound.overallVolume = v;
+        e_.sound.overallVolume = c.value;
         ApplyVolumes(e_);
-    } else if (n == "TrackBar4") {
-        Volume("Vol3", s.Vol3, v);
-    } else if (n == "TrackBar2") {
-        Volume("Vol1", s.Vol1, v);
-    } else if (n == "TrackBar3") {
-        Volume("Vol2", s.Vol2, v);
-    } else if (n == "TrackBar9") {
-        Volume("Vol4", s.Vol4, v);
-    } else if (n == "ComboBox1") {
-        if (v < 0 || v >= static_cast<int>(c.items.size())) return;
-        s.FontName = c.items[static_cast<size_t>(v)];
-        StoreText(e_, "FontName", s.FontName);
-        FontChanged();
-    } else if (n == "CheckBox5") {
-        StoreInt(e_, "FONTBOLD", v);
-        s.FONTBOLD = v;
-        FontChanged();
-    } else if (n == "CSpinEdit1") {
-        StoreInt(e_, "FONTSIZE", v);
-        s.FONTSIZE = v;
-        FontChanged();
-    } else if (n == "RadioGroup8") {
-        StoreInt(e_, "FONTAA", v);
-        s.FONTAA = v;
-        FontChanged();
-    } else if (n == "CheckBox2") {
-        StoreInt(e_, "BreakonSelect", v);
-        s.BreakonSelect = v;
-    } else if (n == "CheckBox1") {
-        StoreInt(e_, "Seen", v);
-        s.Seen = v;
-    } else if (n == "CheckBox3") {
-        StoreInt(e_, "OnMemoryMode", v);
-    } else if (n == "TrackBar5") {
-        Background("TXBG_R", s.TXBG_R, v);
-    } else if (n == "TrackBar6") {
-        Background("TXBG_G", s.TXBG_G, v);
-    } else if (n == "TrackBar7") {
-        Background("TXBG_B", s.TXBG_B, v);
-    } else if (n == "TrackBar8") {
-        Background("TXBG_A", s.TXBG_A, v);
     } else if (n == "CheckBox4") {
-        e_.vars.S[sv::kDramaMode] = v;
+        e_.vars.S[sv::kDramaMode] = c.value;
     } else if (n == "CheckBox6") {
-        e_.vars.S[sv::kDateShown] = v;
+        e_.vars.S[sv::kDateShown] = c.value;
         RedrawDate(e_);
-    } else if (n == "CheckBox9") {
-        StoreInt(e_, "WholeScale", v);
-        s.WholeScale = v;
-        e_.platform.SetWholeScaling(v != 0);
+    }
+}
+
+void SettingsDialog::Follow(SettingEffect effect, int value) {
+    switch (effect) {
+        case SettingEffect::None:
+            break;
+        case SettingEffect::Volumes:
+            ApplyVolumes(e_);
+            break;
+        case SettingEffect::Font:
+            ReconfigureFont(e_);
+            e_.display.WindowRebuild = true;
+            break;
+        case SettingEffect::Music:
+            ChangeMusicSetting(e_, value);
+            break;
+        case SettingEffect::WindowColour:
+            e_.display.WindowRebuild = true;
+            if (DialogControl* preview = Find("Image1")) {
+                preview->colour = PreviewColour(e_.settings);
+            }
+            break;
+        case SettingEffect::Scaling:
+            e_.platform.SetWholeScaling(value != 0);
+            break;
     }
 }
 
@@ -348,11 +307,9 @@ void ApplySettings(TForm1& e) {
     }
     const SettingsStore& store = e.settingsFile.Open();
     SettingsMirror& s = e.settings;
-    s.BGM = store.ReadInteger(kSettingsSection, "BGM", 0);
-    s.Wave = std::clamp(store.ReadInteger(kSettingsSection, "Wave", 0), 0, 1);
-    s.Delay = store.ReadInteger(kSettingsSection, "Delay", 0);
-    s.GMode = std::clamp(store.ReadInteger(kSettingsSection, "GMode", 0), 0, 1);
-    s.SMode = store.ReadInteger(kSettingsSection, "SMode", 0);
+    for (const SettingRow& row : SettingRows()) {
+        if (row.appliedAfterDialog) row.field(s) = ReadSetting(store, row);
+    }
     if (e.display.FullScreenState == StateFor(s.SMode)) return;
     HeldFlag::Scope busy(e.modes.ModalBusy);
     if (e.display.FullScreenState != kDisplayWindow) {

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/script/expression.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "core/script/expression.h"
+#include "script/command_handlers.h"
 #include "script/flow_commands.h"
 #include "shell/engine.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -30,18 +31,11 @@ std::string_view BlockName(std::string_view line) {
 // Commands that open a screen or a choice stop skipping and auto mode first; the player's
 // "BreakonSelect" setting decides for the unforced ones.
 void BeforeCommand(TForm1& e, int index) {
-    const bool choiceOrLoad = index == kCommandSelect || index == kCommandClickmap ||
-                              index == kCommandLoad || index == kCommandSel2;
-    // Fast skipping records picture names without loading them: a choice rebuilds and shows
-    // the scene itself (whether or not skipping stops at it), a load puts back its own.
-    if (index == kCommandLoad && e.modes.SkipState == kSkipFast) RestorePictures(e);
-    if (choiceOrLoad || index == kCommandSave || index == kCommandSetname ||
-        index == kCommandSubtitle) {
-        StopSkipAndAuto(e, false);
-    }
-    if (index == kCommandBreak || index == kCommandRoll || index == kCommandViewer) {
-        StopSkipAndAuto(e, true);
-    }
+    // Fast skipping records picture names without loading them: a load puts back its own
+    // scene; a choice rebuilds and shows the scene itself, whether or not skipping stops at it.
+    if (HasFlag(index, kRebuildsSceneFirst) && e.modes.SkipState == kSkipFast) RestorePictures(e);
+    if (HasFlag(index, kStopsSkipUnforced)) StopSkipAndAuto(e, false);
+    if (HasFlag(index, kStopsSkipForced)) StopSkipAndAuto(e, true);
 }
 
 // A close asked for while a transition ran waits until the transition is over: ask now.
@@ -140,12 +134,11 @@ void ScriptStep(TForm1& e) {
 
 CommandResult ExecuteCommand(TForm1& e, int index, std::string_view line) {
     if (index < 0 || index >= kCommandCount) return CommandResult::Continue;
-    const CommandEntry& entry = CommandTable[static_cast<size_t>(index)];
     BeforeCommand(e, index);
-    const size_t offset = static_cast<size_t>(entry.argumentOffset);
+    const auto offset = static_cast<size_t>(RowOf(index).argumentOffset);
     const CommandCall call{index, line, offset < line.size() ? line.substr(offset) : ""};
-    const CommandResult result = entry.handler(e, call);
-    if (index == kCommandGra) return AfterPictureCommand(e, result);
+    const CommandResult result = HandlerOf(index)(e, call);
+    if (HasFlag(index, kAbortCheck)) return AfterPictureCommand(e, result);
     return result;
 }
 

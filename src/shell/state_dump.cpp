@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "core/resources/file_io.h"
-#include "shell/engine.h"
 #include "core/text/sjis.h"
+#include "shell/engine.h"
 
 namespace tavrin {
 namespace {
@@ -63,6 +63,18 @@ nlohmann::ordered_json ChoicePart(const ChoiceState& c) {
     return {{"options", options}, {"hover", c.hover}};
 }
 
+// Every setting the engine holds, by its key in the store.
+nlohmann::ordered_json SettingsPart(SettingsMirror mirror) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (const SettingRow& row : SettingRows()) {
+        if (row.field) j[std::string(row.key)] = row.field(mirror);
+    }
+    for (const TextSettingRow& row : TextSettingRows()) {
+        j[std::string(row.key)] = Cp932ToUtf8(row.field(mirror));
+    }
+    return j;
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildStateDump(const TForm1& e) {
@@ -95,6 +107,7 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     j["sound"]["volumes"] = {e.sound.overallVolume, e.settings.Vol1, e.settings.Vol2,
                              e.settings.Vol3, e.settings.Vol4};
     j["display"] = {{"full_screen", e.display.FullScreenState}, {"text_delay", e.settings.Delay}};
+    j["settings"] = SettingsPart(e.settings);
     return j;
 }
 

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "core/graphics/pixel_ops.h"
-#include "platform/platform.h"
 #include "core/script/arguments.h"
-#include "script/command_table.h"
 #include "core/script/system_vars.h"
+#include "core/text/sjis.h"
+#include "platform/platform.h"
+#include "script/command_table.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -182,7 +182,8 @@ TagEnd TypeTag(TextContext& c, std::string_view line, size_t& pos) {
                 return TagEnd::EndStep;
             }
             case Tag::Voice: {
-                const std::string name(arg);
+                // The name ends at "]" like every tag's argument, or at the line's end.
+                const std::string name(untilClose);
                 c.services.PlayVoice(name);
                 c.t.lastVoice = name;
                 AddPageVoice(c.t.PageVoiceList, name);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/settings/settings_store.h"
 
@@ -56,6 +58,53 @@ struct SettingsMirror {
     int TXBG_A = 90;
     int WheelAdvance = 1;  // the wheel turned towards the player at a click wait reads on
 };
+
+// What must follow when the settings dialog changes a value, besides storing it.
+enum class SettingEffect : uint8_t {
+    None,
+    Volumes,       // the channels' volumes are set again
+    Font,          // the message font is made again
+    Music,         // the music setting is switched (the track goes on or off)
+    WindowColour,  // the message window's background is made again
+    Scaling,       // the window's scaling rule changes
+};
+
+// One row per integer setting: its key in the store, its default, the range the engine uses
+// (values outside are clamped when read), its place in SettingsMirror, and the settings
+// dialog's control that writes it. The store's reader, the dialog and the state dump all go by
+// these rows.
+struct SettingRow {
+    std::string_view key;
+    int fallback = 0;
+    int low = 0;
+    int high = 0;
+    int& (*field)(SettingsMirror&) = nullptr;  // nothing: kept in the store only
+    std::string_view control;                  // the dialog's control, if any
+    SettingEffect effect = SettingEffect::None;
+    // The engine takes the dialog's new value when the dialog closes, not at once.
+    bool appliedAfterDialog = false;
+};
+
+// The same for the text settings (Shift-JIS values; the defaults are written in UTF-8).
+struct TextSettingRow {
+    std::string_view key;
+    std::string_view fallbackUtf8;
+    std::string& (*field)(SettingsMirror&) = nullptr;
+    std::string_view control;
+    SettingEffect effect = SettingEffect::None;
+};
+
+std::span<const SettingRow> SettingRows();
+std::span<const TextSettingRow> TextSettingRows();
+
+// The row of a key or of a dialog control (names compared as the store compares them).
+const SettingRow* FindSettingRow(std::string_view key);
+const SettingRow* SettingRowForControl(std::string_view control);
+const TextSettingRow* TextSettingRowForControl(std::string_view control);
+
+// A value as the engine uses it: the stored one, or the default, clamped to the row's range.
+int ReadSetting(const SettingsStore& store, const SettingRow& row);
+std::string ReadTextSetting(const SettingsStore& store, const TextSettingRow& row);
 
 // The three installation values read first at start-up.
 struct InstallationValues {
