@@ -299,6 +299,13 @@ TEST_F(CheckOneScript, FindsDuplicateLabelsAndVoicesBeforeTheirSpeakers) {
     } cases[] = {
         {{":a", "一行目。", ":A"}, 3, K::DuplicateLabel},  // labels are found without case
         {{":a", ":b"}, 0, {}},
+        // In drama mode a listed speaker's line waits for its own voice.
+        {{"*voice V001", ">【葵】", "「はい」", "\\"}, 1, K::VoiceBeforeSpeaker},
+        {{"*voice V001", "; a comment between", ">【葵】", "「はい」", "\\"},
+         1,
+         K::VoiceBeforeSpeaker},
+        {{">【葵】", "*voice V001", "「はい」", "\\"}, 0, {}},
+        {{"*voice V001", ">【湊】", "「はい」", "\\"}, 0, {}},  // not a drama-mode speaker
     };
     for (const auto& c : cases) {
         const auto found = Check(c.lines);

@@ -247,7 +247,9 @@ class Checker {
             const int number = static_cast<int>(i) + 1;
             const Line& l = lines[i];
             const char first = l.text.empty() ? '\0' : l.text[0];
+            const int voiceBefore = lastVoiceLine_;
             if (first != ';') lastVoiceLine_ = 0;
+            if (first == '>' && voiceBefore != 0) CheckVoiceOrder(s, l.text, voiceBefore);
             switch (first) {
                 case '*':
                 case '@':
