@@ -11,6 +11,7 @@
 
 #include "script/command_handlers.h"
 #include "script/command_table.h"
+#include "test_paths.h"
 
 namespace tavrin {
 namespace {
@@ -145,8 +146,7 @@ TEST(CommandTable, RowsAgreeWithTheEngineTheyDescribe) {
 // The guide's command reference is the table the rows make; TAVRIN_UPDATE_DOCS=1 writes it.
 TEST(CommandTable, WritersGuideListsEveryCommandAsTheRowsSay) {
     const fs::path guide =
-        fs::path(TAVRIN_CHECK_FIXTURE_DIR).parent_path().parent_path().parent_path() / "docs" /
-        "writing-games.md";
+        fs::path(TAVRIN_TESTS_SOURCE_DIR).parent_path() / "docs" / "writing-games.md";
     std::ifstream in(guide, std::ios::binary);
     ASSERT_TRUE(in) << guide;
     std::stringstream ss;

@@ -282,10 +282,13 @@ TEST_F(CheckOneScript, ReadsEveryArgumentAsTheCommandRowsSay) {
     }
     // Sound lines of the same commands.
     for (const char* sound : {"*shake 0,20", "*shake 2,24,40", "*special 2,120,480,6", "*clrb 0C",
-                              "*clrb", "*gra Bhero,5,R", "*naviload", "*cjmp",
+                              "*clrb", "*gra Bhero,5,R", "*naviload", "*cjmp\n{\n}",
                               "*obj_set 0,V001*10+150,0-V001*4+470", "*if (V001>=3|F010=1) !F100=1",
                               "*direct Aroom", "[voice V001]「はい」", "*string 9 第二章"}) {
-        const auto found = Check({sound});
+        std::vector<std::string> lines;
+        std::stringstream in(sound);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        const auto found = Check(lines);
         EXPECT_TRUE(found.empty()) << sound << ": " << FormatFinding(found[0]);
     }
 }
@@ -352,9 +355,10 @@ TEST(ScriptChecker, SuggestsOnlyANameThatIsClearlyMeant) {
         {"mod", "mode"},
         {"mar", "mark"},
         {"Aroo", "Aroom"},
-        {"Agar", {}},   // three edits from Agarden: more than a third of its length
-        {"xyzzy", {}},  // nothing near
-        {"music", {}},  // known: nothing to suggest
+        {"mdoe", "mode"},  // two letters swapped: one slip
+        {"Agar", {}},      // three edits from Agarden: more than a third of its length
+        {"xyzzy", {}},     // nothing near
+        {"music", {}},     // known: nothing to suggest
         {"", {}},
     };
     for (const auto& c : cases) {

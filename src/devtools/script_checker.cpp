@@ -1049,9 +1049,11 @@ class Checker {
 
     // " (did you mean X?)" when one known name is close to the written one; nothing otherwise.
     static std::string DidYouMean(std::string_view written, const std::vector<std::string>& known,
-                                  std::string_view prefix = {}) {
+                                  std::string_view prefix = {}, std::string_view suffix = {}) {
         const std::optional<std::string> near = ClosestName(written, known);
-        return near ? " (did you mean " + std::string(prefix) + Utf8(*near) + "?)" : std::string();
+        return near ? " (did you mean " + std::string(prefix) + Utf8(*near) + std::string(suffix) +
+                          "?)"
+                    : std::string();
     }
 
     // --- text layout ----------------------------------------------------------------------
@@ -1142,7 +1144,7 @@ class Checker {
             std::vector<std::string> tags(TagTable.begin(), TagTable.end());
             Report(s, number, FindingKind::UnknownTag,
                    "unknown tag " + Utf8(written) + " is skipped with what it holds" +
-                       DidYouMean(AsciiLower(UpTo(written.substr(1), " ]")), tags, "["));
+                       DidYouMean(AsciiLower(UpTo(written.substr(1), " ]")), tags, "[", "]"));
             return end;
         }
         const auto tag = static_cast<TagId>(*index);
@@ -1528,19 +1530,24 @@ namespace {
 
 // Edits (insert, delete, replace) from a to b, upper-cased bytes compared.
 size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    // Insertions, deletions, substitutions and swaps of two neighbours each cost one: "wiat"
+    // is one slip from "wait", as a writer's typing goes.
+    const size_t width = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * width);
+    for (size_t j = 0; j <= b.size(); ++j) d[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
+        d[i * width] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            const bool same = a[i - 1] == b[j - 1];
-            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
+            const size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            size_t best = std::min({d[(i - 1) * width + j] + 1, d[i * width + j - 1] + 1,
+                                    d[(i - 1) * width + j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                best = std::min(best, d[(i - 2) * width + j - 2] + 1);
+            }
+            d[i * width + j] = best;
         }
     }
-    return row[b.size()];
+    return d[a.size() * width + b.size()];
 }
 
 }  // namespace
