@@ -1,5 +1,6 @@
 // The command-line programs as people use them: tvntool's verbs and tavrin's headless mode.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -94,6 +95,81 @@ TEST(Tvntool, PacksPngAsPackedPicturesAndDecodesThemBack) {
     ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " PHOTO " + Q(raw), dir.Path()).status, 0);
     const auto jpg = ReadWholeFile(raw);
     EXPECT_EQ(std::string(jpg->begin(), jpg->end()), "\xFF\xD8 stored as it is");
+}
+
+// A 4x2 PNG with alpha: the left half opaque, the right half from clear to half seen.
+Bytes PngWithTransparency() {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 2;
+    image.format = PNG_FORMAT_BGRA;
+    const uint8_t pixels[2][16] = {
+        {10, 20, 30, 255, 11, 21, 31, 255, 12, 22, 32, 0, 13, 23, 33, 128},
+        {14, 24, 34, 255, 15, 25, 35, 255, 16, 26, 36, 64, 17, 27, 37, 0},
+    };
+    png_alloc_size_t size = 0;
+    png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr);
+    Bytes out(size);
+    png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr);
+    out.resize(size);
+    return out;
+}
+
+// Transparency is never dropped unseen: a character picture's becomes its mask; its own mask
+// file wins with a word; any other picture with transparent pixels is refused and told how.
+TEST(Tvntool, TurnsACharacterPicturesTransparencyIntoItsMask) {
+    TempDir dir;
+    const std::string tool = TVNTOOL_BINARY;
+    const Bytes png = PngWithTransparency();
+    WriteBytes(dir.Path() / "Bhero.png", std::string(png.begin(), png.end()));
+    WriteBytes(dir.Path() / "Aroom.png", std::string(png.begin(), png.end()));
+    const auto archive = dir.Path() / "qz_gra.tvn";
+
+    CommandRun run =
+        Shell(tool + " pack " + Q(archive) + " --layout M " + Q(dir.Path() / "Bhero.png"),
+              dir.Path() / "run");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Mhero"), std::string::npos) << run.err;
+    ArchiveSlot slot;
+    slot.fileName = "qz_gra.tvn";
+    LoadArchiveIndex(slot, dir.Path());
+    ASSERT_EQ(slot.Count(), 2);
+    const auto mask = DecodePackedPicture(*ReadEntry(slot, FindEntry(slot, "MHERO")));
+    ASSERT_TRUE(mask);
+    const uint8_t expected[2][4] = {{255, 255, 0, 128}, {255, 255, 64, 0}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            for (int b = 0; b < 3; ++b) {
+                EXPECT_EQ(mask->picture.Row(y)[3 * x + b], expected[y][x]) << x << "," << y;
+            }
+        }
+    }
+    // The colours under transparent pixels are kept as drawn.
+    const auto hero = DecodePackedPicture(*ReadEntry(slot, FindEntry(slot, "BHERO")));
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->picture.Row(0)[6], 12);
+
+    // A mask of its own is packed as given.
+    Surface own(4, 2);
+    ASSERT_TRUE(WritePngFile(own, dir.Path() / "Mhero.png"));
+    run = Shell(tool + " pack " + Q(archive) + " --layout M " + Q(dir.Path() / "Bhero.png") + " " +
+                    Q(dir.Path() / "Mhero.png"),
+                dir.Path() / "run");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("transparency is not used"), std::string::npos) << run.err;
+    ArchiveSlot again;
+    again.fileName = "qz_gra.tvn";
+    LoadArchiveIndex(again, dir.Path());
+    EXPECT_EQ(again.Count(), 2);
+
+    // A background cannot carry transparency: refused, with what to do.
+    run = Shell(tool + " pack " + Q(dir.Path() / "qz_gra2.tvn") + " --layout M " +
+                    Q(dir.Path() / "Aroom.png"),
+                dir.Path() / "run");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("transparent pixels"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "qz_gra2.tvn"));
 }
 
 TEST(Tvntool, SizesComparesEachPictureWithItsPng) {

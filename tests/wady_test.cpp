@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 
 #include "core/common/rng.h"
@@ -15,6 +18,8 @@
 
 namespace tavrin {
 namespace {
+
+namespace fs = std::filesystem;
 
 Bytes WadyHeaderBytes(uint16_t channels, uint32_t pcmLength, uint32_t frames = 0,
                       uint8_t scale = 1) {
@@ -236,6 +241,52 @@ TEST(WadyEntry, RefusesWhatCannotBePlayed) {
 }
 
 // ---- streaming ----
+
+TEST(WadyEntry, TellsTheCodecItsBytesFitWhenOnlyOneDoes) {
+    std::vector<int16_t> mono(5000), stereo(10000);
+    for (size_t i = 0; i < mono.size(); ++i) {
+        mono[i] = static_cast<int16_t>(8000 * std::sin(0.05 * static_cast<double>(i)));
+        stereo[2 * i] = mono[i];
+        stereo[2 * i + 1] = static_cast<int16_t>(-mono[i] / 2);
+    }
+    auto made = [](std::span<const int16_t> samples, uint16_t channels, WadyCodec codec) {
+        auto entry = EncodeWadyEntry(samples, {channels, 22050}, codec);
+        EXPECT_TRUE(entry) << entry.error();
+        return entry ? *entry : Bytes{};
+    };
+    Bytes emptyRamp = WadyHeaderBytes(1, 0);
+    const Bytes noCodes = RampBlock(0, 0, {});
+    emptyRamp.insert(emptyRamp.end(), noCodes.begin(), noCodes.end());
+    Bytes cutRamp = made(mono, 1, WadyCodec::Ramp);
+    cutRamp.pop_back();
+    Bytes longStep = made(mono, 1, WadyCodec::Step);
+    longStep.push_back(0);
+
+    const struct {
+        const char* what;
+        Bytes entry;
+        std::optional<WadyCodec> codec;
+    } cases[] = {
+        {"ramp, mono", made(mono, 1, WadyCodec::Ramp), WadyCodec::Ramp},
+        {"ramp, stereo", made(stereo, 2, WadyCodec::Ramp), WadyCodec::Ramp},
+        {"step, mono", made(mono, 1, WadyCodec::Step), WadyCodec::Step},
+        {"step, stereo", made(stereo, 2, WadyCodec::Step), WadyCodec::Step},
+        // Ten bytes of an empty ramp block against ten frames of step codes: both fit.
+        {"both fit",
+         [] {
+             Bytes b = WadyHeaderBytes(1, 20, 10);
+             const Bytes block = RampBlock(0, 0, {});
+             b.insert(b.end(), block.begin(), block.end());
+             return b;
+         }(),
+         {}},
+        {"an empty ramp sound still tells", emptyRamp, WadyCodec::Ramp},
+        {"ramp codes cut short", cutRamp, {}},
+        {"step codes with a byte too many", longStep, {}},
+        {"not WADY", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WadyCodecOfEntry(c.entry), c.codec) << c.what;
+}
 
 TEST(WadyMusicStream, ShortEntriesAndShortLoopsAreReadOnceNotPieceByPiece) {
     const struct {
@@ -466,6 +517,59 @@ TEST(TvntoolSound, PacksWavFilesWithTheArchivesCodecAndExtractsThemAgain) {
     EXPECT_NE(Tvntool("pack " + d + "/qz_bgm.tvn --layout M --loop-start 30000 " + w), 0);
     EXPECT_NE(Tvntool("pack " + d + "/qz_se1.tvn --layout M --loop-start 10 " + w), 0);
     EXPECT_NE(Tvntool("pack " + d + "/x.tvn --layout M --codec flac " + w), 0);
+}
+
+// A music archive packed under another name and renamed: tvntool decodes it with the codec it
+// was made with and says that the game will play it as noise; where neither the bytes nor the
+// name tell, it refuses and names --codec.
+TEST(TvntoolSound, TellsTheCodecFromTheSoundNotTheFileName) {
+    testing::TempDir dir;
+    const fs::path d = dir.Path();
+    const auto sines = SumOfSines(8000, 22050, 1);
+    ASSERT_TRUE(WriteFileAtomic(d / "M01.wav", EncodeWav({1, 22050}, sines)));
+    auto run = [&](const std::string& arguments, std::string* told = nullptr) {
+        const fs::path err = d / "stderr.txt";
+        const int raw = std::system(
+            (std::string(TVNTOOL_BINARY) + " " + arguments + " 2>'" + err.string() + "'").c_str());
+        if (told) {
+            const auto text = ReadWholeFile(err);
+            *told = text ? std::string(text->begin(), text->end()) : std::string();
+        }
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const std::string q = "'" + d.string() + "/";
+    std::string told;
+
+    // A name the engine does not know and no --codec: pack cannot choose.
+    EXPECT_EQ(run("pack " + q + "music.tvn' --layout M " + q + "M01.wav'", &told), 1);
+    EXPECT_NE(told.find("--codec step or --codec ramp"), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(d / "music.tvn"));
+
+    ASSERT_EQ(run("pack " + q + "music.tvn' --layout M --codec ramp " + q + "M01.wav'"), 0);
+    fs::rename(d / "music.tvn", d / "qz_bgm.tvn");
+    EXPECT_EQ(run("extract " + q + "qz_bgm.tvn' M01 " + q + "out.wav' --decode", &told), 0);
+    EXPECT_NE(told.find("plays it as noise"), std::string::npos) << told;
+    const auto out = ReadWholeFile(d / "out.wav");
+    ASSERT_TRUE(out);
+    const auto back = ParseWav(*out);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_GE(SnrDb(sines, back->samples), 20);
+
+    // unpack decodes with the same codec and records it for pack.
+    ASSERT_EQ(run("unpack " + q + "qz_bgm.tvn' " + q + "folder'"), 0);
+    const auto list = ReadWholeFile(d / "folder" / "tvnpack.txt");
+    ASSERT_TRUE(list);
+    EXPECT_NE(std::string(list->begin(), list->end()).find("codec ramp"), std::string::npos);
+
+    // An archive whose only sound fits both codecs, under a name that does not tell.
+    Bytes both = WadyHeaderBytes(1, 20, 10);
+    const Bytes block = RampBlock(0, 0, {});
+    both.insert(both.end(), block.begin(), block.end());
+    ASSERT_TRUE(WriteFileAtomic(d / "E01.bin", both));
+    ASSERT_EQ(run("pack " + q + "sounds.tvn' --layout M " + q + "E01.bin'"), 0);
+    EXPECT_EQ(run("extract " + q + "sounds.tvn' E01 " + q + "e.wav' --decode", &told), 1);
+    EXPECT_NE(told.find("give --codec step or --codec ramp"), std::string::npos) << told;
+    EXPECT_EQ(run("extract " + q + "sounds.tvn' E01 " + q + "e.wav' --decode --codec step"), 0);
 }
 
 }  // namespace

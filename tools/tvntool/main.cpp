@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -94,12 +95,68 @@ std::optional<ArchiveSlot> OpenArchive(const fs::path& file) {
     return std::nullopt;
 }
 
-// Which codec an archive's sound entries use: music and animation sound are streamed with the
-// step codec, voices and effects use the ramp codec.
-WadyCodec CodecForArchive(const fs::path& archive) {
+const char* CodecName(WadyCodec codec) {
+    return codec == WadyCodec::Step ? "step" : "ramp";
+}
+
+// The codec the engine plays an archive's sound entries with, which its file name decides:
+// music and animation sound are streamed with the step codec, voices and effects use the ramp
+// codec. Nothing for a name the engine does not read sound from.
+std::optional<WadyCodec> EngineCodecFor(const fs::path& archive) {
     const std::string name = Lower(archive.filename().string());
-    const bool step = name == "qz_bgm.tvn" || name.rfind("qz_anim", 0) == 0;
-    return step ? WadyCodec::Step : WadyCodec::Ramp;
+    if (name == "qz_bgm.tvn" || name.rfind("qz_anim", 0) == 0) return WadyCodec::Step;
+    if (name.rfind("qz_wav", 0) == 0 || name.rfind("qz_se", 0) == 0) return WadyCodec::Ramp;
+    return std::nullopt;
+}
+
+constexpr char kCodecRule[] =
+    "qz_bgm.tvn and qz_anim*.tvn are played with the step codec, qz_wav*.tvn and qz_se*.tvn "
+    "with the ramp codec";
+
+// The codec to decode sound entries with: --codec when given; else the one the entries' bytes
+// fit (the codec the archive was made with, whatever its file is called now); else the one the
+// engine plays the archive with. Says so on stderr when the bytes and the engine disagree, for
+// then the game plays these sounds as noise. Nothing, after a message that names --codec, when
+// none of these tells.
+std::optional<WadyCodec> DecodingCodec(const fs::path& archive,
+                                       const std::vector<Bytes>& soundEntries,
+                                       std::optional<WadyCodec> given) {
+    std::optional<WadyCodec> made;
+    bool mixed = false;
+    for (const Bytes& entry : soundEntries) {
+        const auto fit = WadyCodecOfEntry(entry);
+        if (!fit) continue;
+        if (made && *made != *fit) mixed = true;
+        made = fit;
+    }
+    if (mixed) made.reset();
+    const std::string name = archive.filename().string();
+    const std::optional<WadyCodec> engine = EngineCodecFor(archive);
+    if (given) {
+        if (made && *made != *given) {
+            std::fprintf(stderr,
+                         "tvntool: warning: %s: the sounds look made with the %s codec; decoding "
+                         "with %s as --codec says\n",
+                         name.c_str(), CodecName(*made), CodecName(*given));
+        }
+        return given;
+    }
+    if (made) {
+        if (engine && *engine != *made) {
+            std::fprintf(stderr,
+                         "tvntool: warning: %s holds sound made with the %s codec, but the engine "
+                         "plays this archive with the %s codec, so the game plays it as noise; "
+                         "pack the sound again with --codec %s\n",
+                         name.c_str(), CodecName(*made), CodecName(*engine), CodecName(*engine));
+        }
+        return made;
+    }
+    if (engine) return engine;
+    std::fprintf(stderr,
+                 "tvntool: cannot tell which codec the sound of %s was made with: %s; give "
+                 "--codec step or --codec ramp\n",
+                 name.c_str(), mixed ? "its entries fit different codecs" : kCodecRule);
+    return std::nullopt;
 }
 
 std::optional<WadyCodec> ParseCodec(std::string_view v) {
@@ -164,7 +221,9 @@ int Extract(const std::vector<std::string>& args) {
         return error.empty() ? 0 : Fail(positional[1] + ": " + error);
     }
     if (IsWady(*data)) {
-        auto sound = DecodeWadyEntry(*data, codec.value_or(CodecForArchive(positional[0])));
+        const auto use = DecodingCodec(positional[0], {*data}, codec);
+        if (!use) return 1;
+        auto sound = DecodeWadyEntry(*data, *use);
         if (!sound) return Fail(positional[1] + ": " + sound.error());
         return WriteOut(positional[2], EncodeWav(sound->format, sound->samples)) ? 0 : 1;
     }
@@ -197,40 +256,90 @@ struct PackSettings {
     IndexLayout layout = IndexLayout::M;
     std::optional<WadyCodec> codec;
     StepEncodeOptions stepOptions;
+    std::string maskName;     // Shift-JIS: a character picture's mask entry; empty for other names
+    bool maskPacked = false;  // the pack holds that mask entry from a file of its own
 };
 
+// One file packed: its entry, and the mask entry made from a character picture's alpha.
+struct PackedFile {
+    Bytes data;
+    Bytes mask;  // empty when there is none
+};
+
+// The mask the engine reads for a character picture: grey, opacity in every byte.
+Surface MaskFromAlpha(const PngWithAlpha& png) {
+    Surface mask(png.picture.Width(), png.picture.Height());
+    const auto width = static_cast<size_t>(mask.Width());
+    for (int y = 0; y < mask.Height(); ++y) {
+        uint8_t* row = mask.Row(y);
+        const uint8_t* alpha = png.alpha.data() + static_cast<size_t>(y) * width;
+        for (size_t x = 0; x < width; ++x) std::memset(row + 3 * x, alpha[x], 3);
+    }
+    return mask;
+}
+
 // The entry for one file: .txt scripts (layout S) encoded, .png pictures packed and .wav sound
-// compressed (layout M), everything else stored as it is.
-Result<Bytes> EntryFromFile(const fs::path& file, const fs::path& out, const PackSettings& p) {
-    if (tvntool::IsAnimationFolder(file)) return tvntool::AnimationEntryFromFolder(file);
+// compressed (layout M), everything else stored as it is. A PNG's transparent pixels become a
+// character picture's mask, or the picture is refused: the engine's pictures have no alpha.
+Result<PackedFile> EntryFromFile(const fs::path& file, const fs::path& out, const PackSettings& p) {
+    if (tvntool::IsAnimationFolder(file)) {
+        auto entry = tvntool::AnimationEntryFromFolder(file);
+        if (!entry) return Error{entry.error()};
+        return PackedFile{std::move(*entry), {}};
+    }
     const auto data = ReadWholeFile(file, kEntryFileLimit);
     if (!data) return Error{"cannot read " + file.string()};
     const std::string ext = Lower(file.extension().string());
     if (p.layout == IndexLayout::S && ext == ".txt") {
         auto encoded = EncodeScriptSource(AsText(*data));
         if (!encoded) return Error{file.string() + ": " + encoded.error()};
-        return std::move(*encoded);
+        return PackedFile{std::move(*encoded), {}};
     }
     if (p.layout == IndexLayout::M && ext == ".png") {
         // Pictures are stored in the engine's packed format; JPEG files go in as they are.
-        auto picture = DecodePng(*data);
-        if (!picture) return Error{file.string() + ": " + picture.error()};
-        auto packed = EncodePackedPicture(*picture);
+        auto png = DecodePngWithAlpha(*data);
+        if (!png) return Error{file.string() + ": " + png.error()};
+        auto packed = EncodePackedPicture(png->picture);
         if (!packed) return Error{file.string() + ": " + packed.error()};
-        return std::move(*packed);
+        PackedFile result{std::move(*packed), {}};
+        if (png->alpha.empty()) return result;
+        if (p.maskName.empty()) {
+            return Error{file.string() +
+                         ": has transparent pixels, which the engine does not show: only a "
+                         "character picture (a name beginning with B) gets its mask (M) made "
+                         "from them; flatten this picture, or draw a system picture's mask "
+                         "into its right or bottom half"};
+        }
+        if (p.maskPacked) {
+            std::fprintf(stderr,
+                         "tvntool: warning: %s: its transparency is not used; the mask %s "
+                         "comes from its own file\n",
+                         file.c_str(), Cp932ToUtf8(p.maskName).c_str());
+            return result;
+        }
+        auto mask = EncodePackedPicture(MaskFromAlpha(*png));
+        if (!mask) return Error{file.string() + ": " + mask.error()};
+        result.mask = std::move(*mask);
+        return result;
     }
     if (p.layout == IndexLayout::M && ext == ".wav") {
         auto wav = ParseWav(*data);
         if (!wav) return Error{file.string() + ": " + wav.error()};
-        const WadyCodec use = p.codec.value_or(CodecForArchive(out));
+        const std::optional<WadyCodec> chosen = p.codec ? p.codec : EngineCodecFor(out);
+        if (!chosen) {
+            return Error{file.string() + ": cannot tell which codec to store sound in " +
+                         out.filename().string() + " with: " + kCodecRule +
+                         "; give --codec step or --codec ramp"};
+        }
+        const WadyCodec use = *chosen;
         if (use == WadyCodec::Ramp && p.stepOptions.loopStartFrame) {
             return Error{"--loop-start is for music, stored with the step codec"};
         }
         auto encoded = EncodeWadyEntry(wav->samples, wav->format, use, p.stepOptions);
         if (!encoded) return Error{file.string() + ": " + encoded.error()};
-        return std::move(*encoded);
+        return PackedFile{std::move(*encoded), {}};
     }
-    return *data;
+    return PackedFile{*data, {}};
 }
 
 // One line of the pack list: the entry's name as stored, its file in the folder, and the loop
@@ -388,6 +497,17 @@ int Pack(const std::vector<std::string>& args) {
         }
     }
     settings.layout = *layout;
+    if (const auto engine = EngineCodecFor(out);
+        engine && settings.codec && *engine != *settings.codec) {
+        std::fprintf(stderr,
+                     "tvntool: warning: the engine plays %s with the %s codec; its sound stored "
+                     "with the %s codec plays as noise in the game\n",
+                     out.filename().c_str(), CodecName(*engine), CodecName(*settings.codec));
+    }
+    std::set<std::string> packedNames;  // upper-cased Shift-JIS
+    for (const ListedEntry& entry : entries) {
+        if (const auto name = Utf8ToCp932(entry.name)) packedNames.insert(SjisUpper(*name));
+    }
     std::vector<ArchiveMember> members;
     for (const ListedEntry& entry : entries) {
         ArchiveMember m;
@@ -396,11 +516,20 @@ int Pack(const std::vector<std::string>& args) {
         m.name = *name;
         PackSettings one = settings;
         if (entry.loopFrame) one.stepOptions.loopStartFrame = entry.loopFrame;
-        auto data =
-            EntryFromFile(folder.empty() ? fs::path(entry.file) : folder / entry.file, out, one);
-        if (!data) return Fail(data.error());
-        m.data = std::move(*data);
+        if (name->size() > 1 && ((*name)[0] == 'B' || (*name)[0] == 'b')) {
+            one.maskName = "M" + name->substr(1);
+            one.maskPacked = packedNames.count(SjisUpper(one.maskName)) > 0;
+        }
+        const fs::path file = folder.empty() ? fs::path(entry.file) : folder / entry.file;
+        auto packed = EntryFromFile(file, out, one);
+        if (!packed) return Fail(packed.error());
+        m.data = std::move(packed->data);
         members.push_back(std::move(m));
+        if (!packed->mask.empty()) {
+            std::fprintf(stderr, "tvntool: %s: the mask made from the transparency of %s\n",
+                         Cp932ToUtf8(one.maskName).c_str(), file.c_str());
+            members.push_back({one.maskName, std::move(packed->mask)});
+        }
     }
     auto archive = BuildArchive(*layout, members, nameWidth);
     if (!archive) return Fail(archive.error());
@@ -445,10 +574,23 @@ int Unpack(const std::vector<std::string>& args) {
     const fs::path dir = positional[1];
     const auto slot = OpenArchive(archive);
     if (!slot) return Fail("cannot read the archive " + archive.string());
+    std::vector<Bytes> soundEntries;
+    for (int i = 0; i < slot->Count() && slot->layout == IndexLayout::M; ++i) {
+        auto data = ReadEntry(*slot, i);
+        if (data && IsWady(*data)) soundEntries.push_back(std::move(*data));
+    }
+    std::optional<WadyCodec> decoding;
+    if (!soundEntries.empty()) {
+        decoding = DecodingCodec(archive, soundEntries, codec);
+        if (!decoding) return 1;
+    }
+    soundEntries.clear();
+    // The list records the codec the sound was decoded with, so pack stores it the same way.
+    const WadyCodec sound =
+        decoding.value_or(codec.value_or(EngineCodecFor(archive).value_or(WadyCodec::Ramp)));
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return Fail("cannot create " + dir.string());
-    const WadyCodec sound = codec.value_or(CodecForArchive(archive));
     const std::string lower = Lower(slot->fileName);
     const bool pictures = lower.rfind("qz_gra", 0) == 0;
     std::string list = "# tvntool pack list: the archive's settings, then NAME<TAB>FILE";

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/resources/file_io.h"
@@ -45,7 +46,7 @@ Result<Bytes> EncodePng(const Surface& surface) {
     return out;
 }
 
-Result<Surface> DecodePng(ByteSpan data, int maxWidth, int maxHeight) {
+Result<PngWithAlpha> DecodePngWithAlpha(ByteSpan data, int maxWidth, int maxHeight) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) return Error{"not a PNG file"};
     PngImage png;
     if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size())) {
@@ -57,7 +58,7 @@ Result<Surface> DecodePng(ByteSpan data, int maxWidth, int maxHeight) {
     if (png.image.width > widest || png.image.height > tallest) {
         return Error{"PNG picture too large"};
     }
-    // Read with alpha and drop it, so that the colours of transparent pixels are kept as stored.
+    // Read with alpha, so that the colours of transparent pixels are kept as stored.
     png.image.format = PNG_FORMAT_BGRA;
     const size_t width = png.image.width;
     const size_t height = png.image.height;
@@ -70,13 +71,31 @@ Result<Surface> DecodePng(ByteSpan data, int maxWidth, int maxHeight) {
     if (!png_image_finish_read(&png.image, nullptr, pixels.data(), 0, nullptr)) {
         return Error{"damaged PNG data"};
     }
-    Surface surface(static_cast<int>(width), static_cast<int>(height));
+    PngWithAlpha out{Surface(static_cast<int>(width), static_cast<int>(height)), {}};
+    bool opaque = true;
     for (size_t y = 0; y < height; ++y) {
         const uint8_t* src = pixels.data() + y * width * 4;
-        uint8_t* dst = surface.Row(static_cast<int>(y));
-        for (size_t x = 0; x < width; ++x) std::memcpy(dst + 3 * x, src + 4 * x, 3);
+        uint8_t* dst = out.picture.Row(static_cast<int>(y));
+        for (size_t x = 0; x < width; ++x) {
+            std::memcpy(dst + 3 * x, src + 4 * x, 3);
+            opaque = opaque && src[4 * x + 3] == 255;
+        }
     }
-    return surface;
+    if (!opaque) {
+        try {
+            out.alpha.resize(width * height);
+        } catch (const std::bad_alloc&) {
+            return Error{"not enough memory for the PNG picture"};
+        }
+        for (size_t i = 0; i < width * height; ++i) out.alpha[i] = pixels[4 * i + 3];
+    }
+    return out;
+}
+
+Result<Surface> DecodePng(ByteSpan data, int maxWidth, int maxHeight) {
+    auto decoded = DecodePngWithAlpha(data, maxWidth, maxHeight);
+    if (!decoded) return Error{decoded.error()};
+    return std::move(decoded->picture);
 }
 
 bool WritePngFile(const Surface& surface, const std::filesystem::path& file) {

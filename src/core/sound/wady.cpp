@@ -261,4 +261,47 @@ Result<DecodedSound> DecodeWadyEntry(ByteSpan entry, WadyCodec codec) {
     return codec == WadyCodec::Step ? DecodeStepEntry(entry) : DecodeRampEntry(entry);
 }
 
+namespace {
+
+// Whether a ramp block's codes end exactly at the block's end.
+bool RampBlockFillsExactly(ByteSpan block) {
+    constexpr size_t kCodesOffset = 10;
+    if (block.size() < kCodesOffset) return false;
+    const int32_t count = static_cast<int32_t>(LoadLe32(block.data() + 4));
+    if (count < 0) return false;
+    size_t p = kCodesOffset;
+    for (int32_t i = 0; i < count; ++i) {
+        if (p >= block.size()) return false;
+        p += (block[p] & 1u) ? 1 : 2;
+    }
+    return p == block.size();
+}
+
+bool FitsStep(ByteSpan entry, const WadyHeader& h) {
+    if (h.channels != 1 && h.channels != 2) return false;
+    return uint64_t{h.frameCount} * h.channels == entry.size() - kWadyHeaderSize;
+}
+
+bool FitsRamp(ByteSpan entry, const WadyHeader& h) {
+    if (h.formatChannels == 1) return RampBlockFillsExactly(entry.subspan(kWadyHeaderSize));
+    if (h.formatChannels != 2) return false;
+    const auto leftLength = ReadLe32(entry, kWadyHeaderSize);
+    constexpr size_t kLeftBlock = kWadyHeaderSize + 4;
+    if (!leftLength || uint64_t{kLeftBlock} + 4 + *leftLength > entry.size()) return false;
+    const size_t rightAt = kLeftBlock + 4 + *leftLength;
+    return RampBlockFillsExactly(entry.subspan(kLeftBlock, rightAt - kLeftBlock)) &&
+           RampBlockFillsExactly(entry.subspan(rightAt));
+}
+
+}  // namespace
+
+std::optional<WadyCodec> WadyCodecOfEntry(ByteSpan entry) {
+    const auto h = ParseWadyHeader(entry);
+    if (!h) return std::nullopt;
+    const bool step = FitsStep(entry, *h);
+    const bool ramp = FitsRamp(entry, *h);
+    if (step == ramp) return std::nullopt;
+    return step ? WadyCodec::Step : WadyCodec::Ramp;
+}
+
 }  // namespace tavrin

@@ -89,4 +89,11 @@ Result<DecodedSound> DecodeRampEntry(ByteSpan entry);
 Result<DecodedSound> DecodeStepEntry(ByteSpan entry);
 Result<DecodedSound> DecodeWadyEntry(ByteSpan entry, WadyCodec codec);
 
+// The codec whose layout an entry's bytes fit, when exactly one does: the step codec's one code
+// per sample and channel fill the entry after the header exactly; the ramp codec's block (two
+// for stereo, placed by the length at offset 48) end exactly where their code counts end. An
+// entry both fit (an empty sound), neither fits (damage) or that is not WADY gives nothing.
+// Tools use it to decode an archive with the codec it was made with, whatever its file's name.
+std::optional<WadyCodec> WadyCodecOfEntry(ByteSpan entry);
+
 }  // namespace tavrin
