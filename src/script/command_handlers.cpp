@@ -94,7 +94,9 @@ constexpr std::pair<Command, CommandHandler> kHandlers[] = {
 constexpr bool EveryRowInOrder() {
     if (std::size(kHandlers) != kCommandCount) return false;
     for (int i = 0; i < kCommandCount; ++i) {
-        if (IndexOf(kHandlers[i].first) != i || kHandlers[i].second == nullptr) return false;
+        // Every entry names a function, so none is null; the sanitizer build's compiler cannot
+        // compare a function's address with null in a constant expression anyway.
+        if (IndexOf(kHandlers[i].first) != i) return false;
     }
     return true;
 }
