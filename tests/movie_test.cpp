@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/movie/ffmpeg_movie.h"
+#include "platform/movie/frame_times.h"
 #include "platform/movie/movie_module.h"
 #include "screens/movie.h"
 #include "test_game.h"
@@ -127,6 +128,57 @@ TEST(MovieDecoder, FramesComeAtTheirTimesLetterboxed) {
     EXPECT_FALSE(movie->EndedAt(380));
     movie->ShowFrameAt(400, panel);
     EXPECT_TRUE(movie->EndedAt(400));
+}
+
+TEST(MovieFrameTimes, StampsAreTrustedOnlyWhileTheyMoveLikeAMovie) {
+    constexpr std::optional<int64_t> kNone;
+    struct Case {
+        const char* what;
+        std::vector<std::optional<int64_t>> stamps;
+        std::vector<uint32_t> shownAt;
+    };
+    const Case cases[] = {
+        {"steady", {0, 40, 80, 120}, {0, 40, 80, 120}},
+        {"first frame late", {120, 160}, {120, 160}},
+        {"first stamp absurd", {3'600'000, 3'600'040}, {0, 40}},
+        {"first stamp negative", {-500, -460}, {0, 40}},
+        {"a held still", {0, 40, 2040, 2080}, {0, 40, 2040, 2080}},
+        {"leap ahead once", {0, 40, 40'080, 120}, {0, 40, 80, 120}},
+        {"leap ahead for good", {0, 40, 40'080, 40'120, 40'160}, {0, 40, 80, 120, 160}},
+        {"stamp goes back", {0, 40, 80, 0, 160}, {0, 40, 80, 120, 160}},
+        {"no stamps", {kNone, kNone, kNone}, {0, 40, 80}},
+        {"a stamp missing", {0, kNone, 80, 120}, {0, 40, 80, 120}},
+        {"stamps at the ends of the range", {INT64_MAX, INT64_MIN, INT64_MAX}, {0, 40, 80}},
+    };
+    for (const Case& c : cases) {
+        MovieFrameTimes times;
+        std::vector<uint32_t> shown;
+        for (const auto& stamp : c.stamps) shown.push_back(times.Next(stamp, 40));
+        EXPECT_EQ(shown, c.shownAt) << c.what;
+    }
+}
+
+// A file whose frames from the sixth on are stamped 40 s late plays in about its real length.
+TEST(MovieDecoder, ALeapInTheStampsDoesNotHoldThePicture) {
+    TempDir dir;
+    fs::copy_file(TAVRIN_TEST_MOVIE_LEAP, dir.Path() / "m.mpg");
+    std::string error;
+    auto movie = MovieDecoder::Open(dir.Path() / "m.mpg", error);
+    ASSERT_TRUE(movie) << error;
+    Surface panel;
+    uint32_t ms = 0;
+    int frames = 0, last = -1;
+    while (!movie->EndedAt(ms) && ms < 60'000) {
+        if (movie->ShowFrameAt(ms += 20, panel)) {
+            ++frames;
+            EXPECT_GT(FrameOf(panel, 400, 300), last) << ms;
+            last = FrameOf(panel, 400, 300);
+        }
+    }
+    EXPECT_TRUE(movie->EndedAt(ms));
+    EXPECT_LE(ms, 440u);
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(last, kFrames - 1);
 }
 
 TEST(MovieDecoder, DamagedFilesAreRefusedWithAReason) {

@@ -1,13 +1,16 @@
 // Writes the movie the movie tests play, at build time, so that the tests themselves need no
 // encoder: 10 solid frames at 25 a second, frame i of grey 20 + 20i, 400x200 (wider than the
-// screen), with a quiet tone.
+// screen), with a quiet tone. With --stamp-leap, frames 5 to 9 are stamped 40 s late, as in a
+// damaged file.
 #include <cstdio>
+#include <cstring>
 
 #include "movie_writer.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: write_test_movie FILE.mpg\n");
+    const bool leap = argc == 3 && std::strcmp(argv[2], "--stamp-leap") == 0;
+    if (argc != 2 && !leap) {
+        std::fprintf(stderr, "usage: write_test_movie FILE.mpg [--stamp-leap]\n");
         return 2;
     }
     constexpr int kFrames = 10;
@@ -21,6 +24,10 @@ int main(int argc, char** argv) {
         const auto v = static_cast<uint8_t>(20 + 20 * i);
         s.Fill(v, v, v);
     };
+    if (leap) {
+        recipe.leapAt = 5;
+        recipe.leapFrames = 40 * kRate;
+    }
     recipe.sound.assign(2 * 44100 * kFrames / kRate, 500);
     const std::string error = demo::WriteMovie(argv[1], recipe);
     if (!error.empty()) {

@@ -150,7 +150,7 @@ std::string WriteMovie(const std::filesystem::path& file, const MovieRecipe& rec
         const uint8_t* src[1] = {picture.Row(0)};
         const int srcStride[1] = {static_cast<int>(picture.Stride())};
         sws_scale(o.scaler, src, srcStride, 0, recipe.height, o.frame->data, o.frame->linesize);
-        o.frame->pts = i;
+        o.frame->pts = recipe.leapAt >= 0 && i >= recipe.leapAt ? i + recipe.leapFrames : i;
         if ((rc = o.Send(o.video, o.videoStream, o.frame)) < 0) return AvError("video", rc);
     }
     if ((rc = sendSound(soundFrames)) < 0) return AvError("sound", rc);

@@ -21,6 +21,10 @@ struct MovieRecipe {
     // Draws frame i into a surface of the movie's size.
     std::function<void(int i, tavrin::Surface& frame)> draw;
     std::vector<int16_t> sound;  // 16-bit stereo at 44100 Hz; empty for none
+    // Stamps every frame from `leapAt` on `leapFrames` frames late, as a damaged file may
+    // (for the player's tests); -1 for none.
+    int leapAt = -1;
+    int leapFrames = 0;
 };
 
 // An empty text on success, else what failed.

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/movie/frame_times.h"
 #include "platform/movie/movie_module_abi.h"
 
 extern "C" {
@@ -162,19 +164,22 @@ struct TavrinMovie {
     uint32_t pendingMs = 0;
     uint32_t lastMs = 0;    // the time of the last frame shown
     uint32_t frameMs = 40;  // one frame's duration, for the end of the last one
+    tavrin::MovieFrameTimes times;
     SwsContext* scaler = nullptr;
     std::vector<int16_t> audio;
 
     ~TavrinMovie() { sws_freeContext(scaler); }
 
-    uint32_t MsOf(const AVFrame* f) const {
+    // The frame's stamp in ms from the stream's start, if it has one.
+    std::optional<int64_t> StampMsOf(const AVFrame* f) const {
         int64_t ts = f->best_effort_timestamp;
         if (ts == AV_NOPTS_VALUE) ts = f->pts;
-        if (ts == AV_NOPTS_VALUE) return lastMs;
+        if (ts == AV_NOPTS_VALUE) return std::nullopt;
         const int64_t start = format->streams[stream]->start_time;
-        if (start != AV_NOPTS_VALUE) ts -= start;
+        if (start != AV_NOPTS_VALUE && __builtin_sub_overflow(ts, start, &ts)) return std::nullopt;
         const int64_t ms = av_rescale_q(ts, timeBase, AVRational{1, 1000});
-        return static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, UINT32_MAX));
+        if (ms == AV_NOPTS_VALUE) return std::nullopt;
+        return ms;
     }
 
     // The next decoded frame into `pending`; false at the end.
@@ -182,7 +187,7 @@ struct TavrinMovie {
         while (true) {
             const int rc = avcodec_receive_frame(codec.get(), pending.get());
             if (rc >= 0) {
-                pendingMs = MsOf(pending.get());
+                pendingMs = times.Next(StampMsOf(pending.get()), frameMs);
                 return true;
             }
             if (rc != AVERROR(EAGAIN) || flushed) return false;
@@ -249,7 +254,7 @@ TavrinMovie* Open(const char* path, uint32_t audioRate, uint32_t audioMaxSeconds
             return nullptr;
         }
         AVStream* s = m->format->streams[m->stream];
-        m->timeBase = s->time_base;
+        if (s->time_base.num > 0 && s->time_base.den > 0) m->timeBase = s->time_base;
         const AVRational rate = av_guess_frame_rate(m->format.get(), s, nullptr);
         if (rate.num > 0 && rate.den > 0)
             m->frameMs = static_cast<uint32_t>(
