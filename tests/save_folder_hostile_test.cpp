@@ -1,5 +1,6 @@
-// The save folder and the config folder filled with what a damaged disk, a killed process or
-// someone else who can write there leaves behind, met by the real program: each case starts
+// The save folder, the config folder and the game's archives filled with what a damaged disk, a
+// killed process or someone else who can write there leaves behind, met by the real program:
+// each case starts
 // tavrin headless under a 1 GB address-space limit, works the save, load or organise screen
 // over the planted file, and checks that the program ended normally, used no more memory than
 // a slot justifies and left every file as it should.
@@ -13,9 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "core/resources/archive.h"
 #include "core/resources/file_io.h"
-#include "sanitizer.h"
 #include "core/saves/save_folder.h"
+#include "sanitizer.h"
 #include "test_game.h"
 #include "test_paths.h"
 
@@ -50,6 +52,20 @@ void Sparse(const fs::path& file) {
     fs::create_directories(file.parent_path());
     WriteBytes(file, "");
     fs::resize_file(file, kSparseSize);
+}
+
+// An archive of one entry whose index claims nearly 4 GiB, the file made that long (sparse).
+void ArchiveOfAHugeEntry(const fs::path& file, const std::string& name) {
+    const ArchiveMember member{name, Bytes{'x'}};
+    auto bytes = BuildArchive(IndexLayout::M, std::span(&member, 1));
+    ASSERT_TRUE(bytes);
+    // The record's offset and size end one byte (the entry) before the file does.
+    const uint32_t offset = ReadLe32(*bytes, bytes->size() - 9).value_or(0);
+    const uint32_t size = 0xFFFFFF00u - offset;
+    for (int k = 0; k < 4; ++k)
+        (*bytes)[bytes->size() - 5 + k] = static_cast<uint8_t>(size >> 8 * k);
+    WriteBytes(file, std::string(bytes->begin(), bytes->end()));
+    fs::resize_file(file, uint64_t{offset} + size);
 }
 
 // A whole slot of the test game's script.
@@ -111,6 +127,20 @@ std::string OrganiseCopy(int from, int to) {
 
 std::vector<HostileCase> Cases() {
     return {
+        {"picture and sound entries claiming 4 GiB in sparse archives",
+         "*gra Ahuge 0\n*se SE_HUGE\n",
+         [](const Folders& f) {
+             ArchiveOfAHugeEntry(f.game / "qz_gjp.tvn", "Ahuge");
+             ArchiveOfAHugeEntry(f.game / "qz_se0.tvn", "SE_HUGE");
+         },
+         "",
+         [](const Folders&, const std::string& err) {
+             EXPECT_NE(err.find("picture Ahuge: entry in qz_gjp.tvn too large"), std::string::npos)
+                 << err;
+             EXPECT_NE(err.find("sound SE_HUGE not played: its entry in qz_se0.tvn is too large"),
+                       std::string::npos)
+                 << err;
+         }},
         {"symbolic link at the temporary's name", "*save\n",
          [](const Folders& f) {
              WriteBytes(f.saves / "victim.txt", "keep me");

@@ -1458,6 +1458,11 @@ Result<GameUnderCheck> ReadGameForCheck(const fs::path& dir) {
         for (int i = 0; i < slot.Count(); ++i) {
             const auto k = static_cast<size_t>(i);
             if (!seen.insert(slot.names[k]).second) continue;  // the earlier archive wins
+            if (slot.sizes[k] > static_cast<uint32_t>(kScriptBufferSize)) {
+                return Error{"script " + Utf8(slot.names[k]) + " of " + slot.fileName +
+                             " is larger than " + std::to_string(kScriptBufferSize) +
+                             " bytes, which the engine refuses to load"};
+            }
             auto data = ReadEntry(slot, i);
             if (!data) {
                 return Error{"cannot read script " + Utf8(slot.names[k]) + " of " + slot.fileName};

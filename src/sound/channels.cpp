@@ -8,8 +8,9 @@
 #include <new>
 
 #include "core/resources/archive.h"
-#include "shell/engine.h"
+#include "core/sound/wady.h"
 #include "core/text/sjis.h"
+#include "shell/engine.h"
 
 namespace tavrin {
 namespace {
@@ -109,9 +110,16 @@ int PlayByName(TForm1& e, std::string_view name) {
         channel = found->archive == ArchiveId::Se2 ? kLoopChannel : kEffectChannel;
         if (channel == kLoopChannel) e.sound.LoopSoundName = upper.substr(0, kLoopNameMax);
     }
+    // An entry longer than the longest sound a buffer takes is damage and is not read.
+    const ArchiveSlot& slot = e.archives[found->archive];
+    if (slot.sizes[static_cast<size_t>(found->index)] > kWadyHeaderSize + kMaxWadyPcmBytes) {
+        std::fprintf(stderr, "tavrin: sound %s not played: its entry in %s is too large\n",
+                     Cp932ToUtf8(upper).c_str(), slot.fileName.c_str());
+        return 1;
+    }
     std::optional<Bytes> data;
     try {
-        data = ReadEntry(e.archives[found->archive], found->index);
+        data = ReadEntry(slot, found->index);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tavrin: sound %s not played: not enough memory to read it\n",
                      Cp932ToUtf8(upper).c_str());

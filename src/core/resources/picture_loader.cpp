@@ -16,6 +16,8 @@ void Report(std::string_view name, const std::string& what) {
 
 bool LoadFound(const Archives& archives, std::string_view name, Surface& target);
 
+constexpr uint64_t kMostJpegEntryBytes = 2 * kMaxPackedImageBytes;
+
 }  // namespace
 
 bool LoadPictureFrom(const Archives& archives, std::string_view name, Surface& target) {
@@ -34,6 +36,12 @@ bool LoadFound(const Archives& archives, std::string_view name, Surface& target)
     if (!ref) return false;
     const ArchiveSlot& slot = archives[ref->archive];
     if (ref->archive == ArchiveId::Gjp) {
+        // No JPEG of a picture the engine can show is larger than twice its decoded pixels; a
+        // larger entry is damage and is not read into memory.
+        if (slot.sizes[static_cast<size_t>(ref->index)] > kMostJpegEntryBytes) {
+            Report(name, "entry in " + slot.fileName + " too large for a picture; not shown");
+            return false;
+        }
         const auto bytes = ReadEntry(slot, ref->index);
         if (!bytes) {
             Report(name, "cannot read " + slot.fileName);
