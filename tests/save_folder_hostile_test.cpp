@@ -277,5 +277,29 @@ TEST(HostileSaveFolder, TheProgramEndsNormallyAndLeavesEveryFileAsItShould) {
     }
 }
 
+// tvntool reads whole entries to copy or decode them; one whose index claims nearly 4 GiB ends
+// with a message and status 1 when memory runs out, never in an abort.
+TEST(HostileArchive, TvntoolEndsWithAMessageWhenAnEntryIsLargerThanMemory) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address-space limit cannot hold under ASan";
+    TempDir work;
+    ArchiveOfAHugeEntry(work.Path() / "qz_gjp.tvn", "Ahuge");
+    for (const std::string verb : {"extract", "extract --decode", "unpack"}) {
+        SCOPED_TRACE(verb);
+        const auto err = work.Path() / "stderr.txt";
+        const std::string target = verb == "unpack" ? "" : " Ahuge";
+        const auto run = work.Path() / "run.sh";
+        WriteBytes(run, "ulimit -v " + std::to_string(kAddressSpaceKb) + "\nexec " +
+                            TVNTOOL_BINARY + " " + verb + " " + Quoted(work.Path() / "qz_gjp.tvn") +
+                            target + " " + Quoted(work.Path() / "out") + " 2>" + Quoted(err) +
+                            "\n");
+        const int raw = std::system(("sh " + Quoted(run) + " </dev/null >/dev/null").c_str());
+        const auto errBytes = ReadWholeFile(err);
+        const std::string errText = errBytes ? std::string(errBytes->begin(), errBytes->end()) : "";
+        ASSERT_TRUE(WIFEXITED(raw)) << errText;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << errText;
+        EXPECT_NE(errText.find("not enough memory"), std::string::npos) << errText;
+    }
+}
+
 }  // namespace
 }  // namespace tavrin::testing

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
@@ -690,12 +691,7 @@ int Sizes(const std::vector<std::string>& args) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) return Usage("no verb given");
-    const std::string verb = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
+int Run(const std::string& verb, const std::vector<std::string>& args) {
     if (verb == "list") return List(args);
     if (verb == "extract") return Extract(args);
     if (verb == "pack") return Pack(args);
@@ -707,4 +703,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     return Usage("unknown verb " + verb);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("no verb given");
+    const std::string verb = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        return Run(verb, args);
+    } catch (const std::bad_alloc&) {
+        // An entry whose index claims gigabytes (a damaged archive) ends here, not in an abort.
+        return Fail("not enough memory for " + verb +
+                    " (an entry or file larger than memory "
+                    "allows; a damaged archive's index can claim up to 4 GiB for one entry)");
+    }
 }
