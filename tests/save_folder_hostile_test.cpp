@@ -127,6 +127,19 @@ std::string OrganiseCopy(int from, int to) {
 
 std::vector<HostileCase> Cases() {
     return {
+        {"an archive index claiming 300 million entries in a sparse file", "*gra Ahuge 0\n",
+         [](const Folders& f) {
+             Bytes header;
+             AppendLe32(header, 300'000'000);
+             AppendLe32(header, 16);
+             WriteBytes(f.game / "qz_gra.tvn", std::string(header.begin(), header.end()));
+             fs::resize_file(f.game / "qz_gra.tvn", kSparseSize);
+         },
+         "",
+         [](const Folders&, const std::string& err) {
+             EXPECT_NE(err.find("more than any archive's; archive ignored"), std::string::npos)
+                 << err;
+         }},
         {"picture and sound entries claiming 4 GiB in sparse archives",
          "*gra Ahuge 0\n*se SE_HUGE\n",
          [](const Folders& f) {

@@ -32,6 +32,10 @@ constexpr ArchiveInfo kArchiveTable[kArchiveCount] = {
 };
 
 constexpr size_t kHeaderBytes = 8;
+// An index larger than this is damage: a game's largest archive (tens of thousands of voices)
+// has an index of a few megabytes, while a damaged count in a large sparse file could ask for
+// gigabytes of names.
+constexpr uint64_t kMostIndexBytes = uint64_t{64} << 20;
 
 uint64_t RecordSize(IndexLayout layout, uint32_t nameWidth) {
     return layout == IndexLayout::S ? kLayoutSRecordSize : uint64_t{nameWidth} + 8;
@@ -128,6 +132,10 @@ void LoadArchiveIndex(ArchiveSlot& slot, const fs::path& gameDir) {
     if (!head) return report("cannot be read");
     const auto total = IndexByteCount(*head, slot.layout, fileSize);
     if (!total) return report("the index claims more than the file holds");
+    if (*total > kMostIndexBytes) {
+        return report("the index claims " + std::to_string(*total) +
+                      " bytes, more than any archive's");
+    }
     // One read for the whole index block.
     const auto block = ReadFileRange(*path, 0, *total);
     if (!block) return report("cannot be read");
