@@ -290,6 +290,156 @@ TEST(Headless, BadCommandLinesAndInputScriptsAreRefusedWithAReason) {
     EXPECT_NE(badInput.err.find("line 1"), std::string::npos) << badInput.err;
 }
 
+// A headless run of a one-script game, with the input script and options given; the state dump
+// at the end goes to end.json in the game's config folder.
+struct HeadlessRun {
+    CommandRun run;
+    nlohmann::json end;
+};
+HeadlessRun RunHeadless(TestGame& game, const std::string& input, const std::string& options) {
+    game.Write();
+    const auto dir = game.ConfigDir();
+    WriteBytes(dir / "input.txt", input);
+    const CommandRun run =
+        Shell("cd " + Q(dir) + " && " + TAVRIN_BINARY + " --headless --game " + Q(game.GameDir()) +
+                  " --config . --input input.txt --dump-state end.json " + options,
+              dir);
+    const auto dump = ReadWholeFile(dir / "end.json");
+    return {run, dump ? nlohmann::json::parse(dump->begin(), dump->end(), nullptr, false)
+                      : nlohmann::json()};
+}
+
+// A CI trusts the exit status: a screenshot or state dump that cannot be written fails the run
+// and names the file.
+TEST(Headless, AFileThatCannotBeWrittenFailsTheRun) {
+    struct Case {
+        const char* input;
+        const char* options;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"@100 screenshot nowhere/a.png\n", "", "input line 1: the screenshot was not written"},
+        {"\n@100 state nowhere/a.json\n", "", "input line 2: the state dump was not written"},
+        {"", "--screenshot nowhere/a.png", "cannot write nowhere/a.png"},
+        {"", "--dump-state nowhere/a.json", "cannot write the state dump nowhere/a.json"},
+    };
+    for (const Case& c : cases) {
+        TestGame game;
+        game.Script("main", "text\n");
+        const HeadlessRun r = RunHeadless(game, c.input, std::string("--until 500 ") + c.options);
+        EXPECT_EQ(r.run.status, 1) << c.input << c.options << r.run.err;
+        EXPECT_NE(r.run.err.find(c.says), std::string::npos) << r.run.err;
+    }
+}
+
+// Events the run ended without are named, whether --until came first or the game closed.
+TEST(Headless, ReportsTheEventsARunEndedWithout) {
+    TestGame game;
+    game.Script("main", "text\n");
+    const HeadlessRun cut = RunHeadless(game,
+                                        "@500 state early.json\n"
+                                        "@1000 click 1 1\n"
+                                        "# a comment\n"
+                                        "@2500 screenshot late.png\n",
+                                        "--until 1000");
+    EXPECT_EQ(cut.run.status, 0) << cut.run.err;
+    EXPECT_EQ(cut.run.err,
+              "tavrin: 2 input events were not delivered: they are at or after --until 1000\n"
+              "tavrin: input line 2: @1000 click\n"
+              "tavrin: input line 4: @2500 screenshot\n");
+
+    TestGame closing;
+    closing.Script("main", "text\n");
+    const HeadlessRun closed =
+        RunHeadless(closing, "@300 close\n@400 state after.json\n", "--until 5000");
+    EXPECT_EQ(closed.run.status, 0) << closed.run.err;
+    EXPECT_NE(closed.run.err.find("1 input event was not delivered: the game ended at"),
+              std::string::npos)
+        << closed.run.err;
+    EXPECT_NE(closed.run.err.find("input line 2: @400 state"), std::string::npos);
+}
+
+// Without --until, a game waiting for the player with no events left ends a minute of game time
+// after it last moved, with status 2; pauses, voices and effects that end by themselves are not
+// waiting.
+TEST(Headless, AGameLeftWaitingForThePlayerEndsAfterAMinuteOfGameTime) {
+    struct Case {
+        const char* script;
+        const char* input;
+        const char* options;
+        int status;
+        int endsFrom, endsBefore;  // the end dump's time
+    };
+    const Case cases[] = {
+        // A click wait.
+        {"text\n\\\n", "", "", 2, 60000, 60500},
+        // The page turned by a click at 30 s, then the script's end waits.
+        {"text\n\\\n!V001=1\n", "@30000 click 400 300\n", "", 2, 90000, 90500},
+        // A pause of 90 s is the game's own; then it asks to quit, which the run answers.
+        {"*sleep 90000\n*exitgame\n", "", "", 0, 90000, 90500},
+        // --until sets the end.
+        {"text\n\\\n", "", "--until 100000", 0, 100000, 100100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestGame game;
+        game.Script("main", c.script);
+        const HeadlessRun r = RunHeadless(game, c.input, c.options);
+        EXPECT_EQ(r.run.status, c.status) << r.run.err;
+        ASSERT_TRUE(r.end.is_object());
+        EXPECT_GE(r.end["time"].get<int>(), c.endsFrom);
+        EXPECT_LT(r.end["time"].get<int>(), c.endsBefore);
+        const bool saysIdle = r.run.err.find(
+                                  "waited for input for 60 s of game time with no "
+                                  "input events left") != std::string::npos;
+        EXPECT_EQ(saysIdle, c.status == 2) << r.run.err;
+    }
+}
+
+// --expect checks the expectation lines of a file (the input script itself, here) against the
+// dumps the run wrote, the end dump included, and fails the run with each miss by its line.
+TEST(Headless, ExpectLinesAreCheckedAgainstTheDumpsOfTheRun) {
+    const std::string events = "@200 state early.json\n";
+    const std::string holding =
+        "# expect early.json /script/current \"main\"\n"
+        "# expect end.json /V/1 7\n"
+        "# expect-text end.json 夕暮れ\n";
+    TestGame game;
+    game.Script("main", "!V001=7\n夕暮れの庭。\n");
+    const HeadlessRun held = RunHeadless(game, holding + events, "--until 3000 --expect input.txt");
+    EXPECT_EQ(held.run.status, 0) << held.run.err;
+
+    TestGame missing;
+    missing.Script("main", "!V001=7\n夕暮れの庭。\n");
+    const HeadlessRun failed = RunHeadless(missing,
+                                           holding +
+                                               "# expect end.json /V/1 8\n"
+                                               "# expect-text early.json 朝\n"
+                                               "# expect later.json /V/1 7\n" +
+                                               events,
+                                           "--until 3000 --expect input.txt");
+    EXPECT_EQ(failed.run.status, 1);
+    EXPECT_EQ(failed.run.err,
+              "input.txt:4: end.json /V/1 is 7, not 8\n"
+              "input.txt:5: the text page of early.json shows no \"朝\"\n"
+              "input.txt:6: no state dump later.json was written\n"
+              "tavrin: 3 of 6 expectations not met\n");
+
+    // A file without expectations, or with a malformed one, stops the run before it starts.
+    TestGame bad;
+    bad.Script("main", "text\n");
+    const HeadlessRun none = RunHeadless(bad, events, "--until 300 --expect input.txt");
+    EXPECT_EQ(none.run.status, 2);
+    EXPECT_NE(none.run.err.find("has no \"# expect\""), std::string::npos) << none.run.err;
+    TestGame malformed;
+    malformed.Script("main", "text\n");
+    const HeadlessRun wrong =
+        RunHeadless(malformed, "# expect early.json /V/1\n", "--until 300 --expect input.txt");
+    EXPECT_EQ(wrong.run.status, 2);
+    EXPECT_NE(wrong.run.err.find("input.txt: line 1: expect needs"), std::string::npos)
+        << wrong.run.err;
+}
+
 TEST(Headless, WhereNamesTheGameSaveAndSettingsPaths) {
     TestGame game;
     game.Script("main", "text\n");

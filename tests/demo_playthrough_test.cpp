@@ -176,13 +176,16 @@ int RunPlayThrough(const PlayThrough& p, const fs::path& out, const std::string&
                    const std::string& environment = "") {
     fs::remove_all(out);
     fs::create_directories(out);
+    // The program checks the expectation lines too, as a writer's CI runs them.
+    const std::string expect =
+        p.expects.empty() && p.same.empty() ? "" : " --expect '" + p.input.string() + "'";
     const std::string command = "cd '" + out.string() + "' && " + environment + " '" +
                                 TAVRIN_BINARY + "' --headless --game '" + TAVRIN_DEMO_BUILD_DIR +
                                 "/game' --config '" + (out / "config").string() + "' --save-dir '" +
                                 (out / "save").string() + "' --input '" + p.input.string() +
                                 "' --until " + std::to_string(p.until) +
-                                " --dump-state end.json --screenshot end.png " + options + " >'" +
-                                (out / "log.txt").string() + "' 2>&1";
+                                " --dump-state end.json --screenshot end.png" + expect + " " +
+                                options + " >'" + (out / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

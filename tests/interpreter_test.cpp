@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "script/interpreter.h"
 #include "shell/state_dump.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {
@@ -54,6 +54,40 @@ TEST(Interpreter, StateDumpShowsTheCallStack) {
     EXPECT_EQ(dump["script"]["current"], "inner");
     EXPECT_EQ(dump["script"]["call_depth"], 2);
     EXPECT_EQ(dump["script"]["call_stack"], (nlohmann::ordered_json{"main", "outer"}));
+}
+
+// The dump lists a character only while it is on the screen (its name slot outlives it for the
+// saves and the scene's rebuild).
+TEST(StateDump, ListsOnlyThePicturesOnTheScreen) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> pictures;
+    };
+    const Case cases[] = {
+        {"*gra Aroom\n*gra Bleft L\n*gra Bright R\n*gra Bmid C\n",
+         {"Aroom", "Bleft", "Bright", "Bmid"}},
+        {"*gra Aroom\n*gra Bleft L\n*gra Bright R\n*clrb R\n", {"Aroom", "Bleft", "", ""}},
+        {"*gra Aroom\n*gra Bleft L\n*gra Bright R\n*clrb\n", {"Aroom", "", "", ""}},
+        // A new background takes every character away.
+        {"*gra Aroom\n*gra Bleft L\n*gra Bmid C\n*gra Ahall\n", {"Ahall", "", "", ""}},
+        // The full-screen character is kept in the left slot; the others are not shown with it.
+        {"*gra Aroom\n*gra Bright R\n*gra Bmid\n", {"Aroom", "Bmid", "", ""}},
+        // A character whose picture is missing shows nothing.
+        {"*gra Aroom\n*gra Bnone L\n", {"Aroom", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        TestGame game;
+        for (const char* name : {"Aroom", "Ahall"}) {
+            game.Picture(name, testpics::Solid(800, 600, 9, 9, 9));
+        }
+        for (const char* name : {"Bleft", "Bright", "Bmid"}) {
+            game.Picture(name, testpics::Solid(200, 600, 1, 2, 3));
+            game.Picture(std::string("M") + (name + 1), testpics::Solid(200, 600, 255, 255, 255));
+        }
+        TForm1& e = RunMain(game, c.script);
+        EXPECT_EQ(BuildStateDump(e)["pictures"], nlohmann::ordered_json(c.pictures));
+    }
 }
 
 TEST(Interpreter, CallsWithLabelsSlotNamesAndMissingScripts) {

@@ -52,6 +52,7 @@ struct NameGame {
         TForm1& e = game.Start();
         game.Platform().SetStateWriter([this](const std::string&) {
             if (atState) atState(game.Engine());
+            return true;
         });
         return e;
     }

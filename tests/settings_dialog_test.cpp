@@ -50,6 +50,7 @@ struct SettingsGame {
         game.Platform().SetStateWriter([this](const std::string& name) {
             stateName = name;
             if (atState) atState(game.Engine());
+            return true;
         });
         return e;
     }

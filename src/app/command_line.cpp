@@ -9,10 +9,17 @@ const char* UsageText() {
            "              [--where] [--dev [--scripts DIR]] [--stats]\n"
            "       tavrin --headless [--game DIR] [--config DIR] [--save-dir DIR] [--input FILE]\n"
            "              [--until MS] [--screenshot FILE.png] [--dump-state FILE.json]\n"
-           "              [--present software|accelerated]\n"
+           "              [--expect FILE] [--present software|accelerated]\n"
            "       tavrin --check GAMEDIR [--scripts DIR]\n"
            "  (--check reports script faults as script:line: kind: message lines and exits\n"
-           "   0 when clean, 1 with findings, 2 when the game cannot be read)\n";
+           "   0 when clean, 1 with findings, 2 when the game cannot be read)\n"
+           "  (--headless runs until the game closes or --until MS of game time; without\n"
+           "   --until, a game that waits for input with no input events left ends after\n"
+           "   60 s of game time with status 2. --expect FILE checks FILE's \"# expect\",\n"
+           "   \"# expect-text\" and \"# same\" lines against the state dumps the run wrote.\n"
+           "   Exit status 0 when all held, 1 when the game could not run, a screenshot or\n"
+           "   state dump could not be written or an expectation failed, 2 for a bad command\n"
+           "   line or input, or a game left waiting)\n";
 }
 
 Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
@@ -57,6 +64,8 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
             ok = path(cl.screenshot);
         else if (a == "--dump-state")
             ok = path(cl.dumpState);
+        else if (a == "--expect")
+            ok = path(cl.expect);
         else if (a == "--check")
             ok = path(cl.check);
         else if (a == "--scripts")
@@ -88,9 +97,12 @@ Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!ok) return Error{"option " + a + " needs a value"};
     }
-    const bool headlessOnly = cl.input || cl.until || cl.screenshot || cl.dumpState || cl.present;
+    const bool headlessOnly =
+        cl.input || cl.until || cl.screenshot || cl.dumpState || cl.expect || cl.present;
     if (headlessOnly && !cl.headless) {
-        return Error{"--input, --until, --screenshot, --dump-state and --present need --headless"};
+        return Error{
+            "--input, --until, --screenshot, --dump-state, --expect and --present need "
+            "--headless"};
     }
     if (cl.present && *cl.present != "software" && *cl.present != "accelerated") {
         return Error{"--present takes software or accelerated, not " + *cl.present};

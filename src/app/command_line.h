@@ -22,6 +22,9 @@ struct CommandLine {
     std::optional<uint32_t> until;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> dumpState;
+    // --expect FILE: the "# expect", "# expect-text" and "# same" lines of FILE are checked
+    // against the state dumps the headless run wrote.
+    std::optional<std::filesystem::path> expect;
     // --present RENDERER (software or accelerated): a headless run also presents every frame
     // through the window's drawing, checks each present against the engine's screen and takes
     // its screenshots from the window.

@@ -17,11 +17,13 @@
 #include "core/text/sjis.h"
 #include "devtools/dev_panel.h"
 #include "devtools/script_checker.h"
+#include "platform/headless/expectations.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 #include "shell/engine.h"
 #include "shell/events.h"
 #include "shell/frame_loop.h"
+#include "shell/idle_watch.h"
 #include "shell/startup.h"
 #include "shell/state_dump.h"
 #ifdef TAVRIN_HAVE_SDL
@@ -41,10 +43,18 @@ fs::path ExecutableDir(const char* argv0) {
     return exe.parent_path();
 }
 
+// A headless run's platform and what it keeps of the game: the state dumps it wrote (for
+// --expect) and the watch that ends a game waiting for the player with no events left.
+struct HeadlessRun {
+    HeadlessPlatform& platform;
+    StateDumps dumps;
+    ProgressWatch watch;
+};
+
 // Runs the game until the window closes; atClose sees the final state before the engine shuts
 // down (the music stops and the sound buffers are freed). Answers the exit status: 0, or 1 when
 // the game could not run. A developer build shows the developer panel beside the game screen.
-int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nullptr,
+int Play(Platform& platform, const Paths& paths, HeadlessRun* headless = nullptr,
          const std::function<void(TForm1&)>& atClose = {},
          const std::optional<fs::path>& devScripts = {}, bool dev = false) {
     const auto owned = std::make_unique<TForm1>(platform, paths);
@@ -52,15 +62,23 @@ int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nu
     EngineEventSink sink(engine);
     platform.SetEvents(&sink);
     if (headless) {
-        headless->SetStateWriter(
-            [&engine](const std::string& file) { WriteStateDump(engine, file); });
+        headless->platform.SetStateWriter([&engine, headless](const std::string& file) {
+            const auto dump = BuildStateDump(engine);
+            headless->dumps.Keep(file, dump);
+            return WriteStateDump(dump, file);
+        });
+        headless->platform.SetIdleLimit(
+            kHeadlessIdleLimitMs, [&engine, headless] { return headless->watch.MovedOn(engine); });
     }
     FormCreate(engine);
     if (dev) OpenDevPanel(engine, devScripts.value_or(fs::path()));
     RunMainLoop(engine);
     if (atClose) atClose(engine);
     FormDestroy(engine);
-    if (headless) headless->SetStateWriter({});
+    if (headless) {
+        headless->platform.SetStateWriter({});
+        headless->platform.SetIdleLimit(0, {});
+    }
     platform.SetEvents(nullptr);
     const int reason = EndRequest::Reason();
     if (reason == EndRequest::kDisplayLost) {
@@ -73,8 +91,70 @@ int Play(Platform& platform, const Paths& paths, HeadlessPlatform* headless = nu
     return engine.exitStatus;
 }
 
+// Names the input events a run ended without: a play-through that was cut short says so.
+void ReportUndelivered(const HeadlessPlatform& platform, uint32_t now) {
+    const auto& left = platform.Undelivered();
+    if (left.empty()) return;
+    const auto until = platform.Until();
+    const std::string why = until && now >= *until
+                                ? "they are at or after --until " + std::to_string(*until)
+                                : "the game ended at " + std::to_string(now) + " ms";
+    std::fprintf(stderr, "tavrin: %zu input event%s not delivered: %s\n", left.size(),
+                 left.size() == 1 ? " was" : "s were", why.c_str());
+    constexpr size_t kListed = 5;
+    for (size_t i = 0; i < left.size() && i < kListed; ++i) {
+        std::fprintf(stderr, "tavrin: input line %d: @%u %.*s\n", left[i].line, left[i].time,
+                     static_cast<int>(EventWord(left[i].kind).size()),
+                     EventWord(left[i].kind).data());
+    }
+    if (left.size() > kListed) {
+        std::fprintf(stderr, "tavrin: ... and %zu more\n", left.size() - kListed);
+    }
+}
+
+// Reads the expectation lines of --expect; false (with the reason on stderr) when it cannot.
+bool ReadExpectations(const fs::path& file, std::vector<Expectation>& out) {
+    const auto bytes = ReadWholeFile(file);
+    if (!bytes) {
+        std::fprintf(stderr, "tavrin: cannot read the expectations %s\n", file.c_str());
+        return false;
+    }
+    auto list = ParseExpectations(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (!list) {
+        std::fprintf(stderr, "tavrin: %s: %s\n", file.c_str(), list.error().c_str());
+        return false;
+    }
+    if (list->empty()) {
+        std::fprintf(stderr,
+                     "tavrin: %s has no \"# expect\", \"# expect-text\" or \"# same\" line\n",
+                     file.c_str());
+        return false;
+    }
+    out = std::move(*list);
+    return true;
+}
+
+// Each expectation that does not hold, by its line; true when all hold.
+bool CheckExpectations(const fs::path& file, const std::vector<Expectation>& list,
+                       const StateDumps& dumps) {
+    size_t failed = 0;
+    for (const Expectation& x : list) {
+        const std::string why = CheckExpectation(x, dumps);
+        if (why.empty()) continue;
+        ++failed;
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), x.line, why.c_str());
+    }
+    if (failed != 0) {
+        std::fprintf(stderr, "tavrin: %zu of %zu expectations not met\n", failed, list.size());
+    }
+    return failed == 0;
+}
+
 int RunHeadless(const CommandLine& cl, const Paths& paths) {
     HeadlessPlatform platform;
+    std::vector<Expectation> expectations;
+    if (cl.expect && !ReadExpectations(*cl.expect, expectations)) return 2;
     if (cl.input) {
         const auto bytes = ReadWholeFile(*cl.input);
         if (!bytes) {
@@ -107,16 +187,36 @@ int RunHeadless(const CommandLine& cl, const Paths& paths) {
         return 1;
 #endif
     }
+    HeadlessRun run{platform, {}, {}};
     bool ok = true;
-    const int status = Play(platform, paths, &platform, [&](TForm1& engine) {
+    const int status = Play(platform, paths, &run, [&](TForm1& engine) {
         if (cl.screenshot) {
             const Surface shot = presenter ? presenter->PresentedScreen() : platform.PaintBox();
             ok = WritePngFile(shot, *cl.screenshot) && ok;
         }
-        if (cl.dumpState) ok = WriteStateDump(engine, *cl.dumpState) && ok;
+        if (cl.dumpState) {
+            const auto dump = BuildStateDump(engine);
+            run.dumps.Keep(cl.dumpState->string(), dump);
+            ok = WriteStateDump(dump, *cl.dumpState) && ok;
+        }
     });
     platform.SetPresenter(nullptr);
+    ReportUndelivered(platform, platform.TickCount());
+    if (platform.WriteFailures() != 0) {
+        std::fprintf(stderr, "tavrin: %d screenshot or state event%s could not be written\n",
+                     platform.WriteFailures(), platform.WriteFailures() == 1 ? "" : "s");
+        ok = false;
+    }
+    if (cl.expect) ok = CheckExpectations(*cl.expect, expectations, run.dumps) && ok;
     if (status != 0) return status;
+    if (platform.EndedIdle()) {
+        std::fprintf(stderr,
+                     "tavrin: the game waited for input for %u s of game time with no input "
+                     "events left; the run ended at %u ms (--until MS ends a run at a set "
+                     "time)\n",
+                     kHeadlessIdleLimitMs / 1000, platform.TickCount());
+        return 2;
+    }
     // A window that showed something else than the engine drew fails the run.
     if (presenter && !presenter->CheckPassed()) return 1;
     return ok ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "shell/state_dump.h"
 #include "core/script/system_vars.h"
 
+#include <array>
 #include <cstdio>
 
 #include "core/resources/file_io.h"
@@ -75,6 +76,18 @@ nlohmann::ordered_json SettingsPart(SettingsMirror mirror) {
     return j;
 }
 
+// The name slots keep a character's name after it is taken away (saves and the scene rebuild
+// read them); the dump lists a slot only while its layer is on the screen.
+std::array<std::string, 4> ShownPictureNames(const TForm1& e) {
+    std::array<std::string, 4> names = e.surfaces.PictureNameSlots;
+    const int layers = e.vars.S[sv::kCharacterLayers];
+    const bool full = layers == kLayerFull;
+    if (!full && !(layers & kLayerLeft)) names[kSlotLeft].clear();
+    if (full || !(layers & kLayerRight)) names[kSlotRight].clear();
+    if (full || !(layers & kLayerCentre)) names[kSlotCentre].clear();
+    return names;
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildStateDump(const TForm1& e) {
@@ -93,8 +106,7 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
     for (int i = 0; i < kStringSlotCount; ++i) strings.push_back(Cp932ToUtf8(e.vars.StringSlot(i)));
     j["strings"] = strings;
     auto pictures = nlohmann::ordered_json::array();
-    for (const std::string& name : e.surfaces.PictureNameSlots)
-        pictures.push_back(Cp932ToUtf8(name));
+    for (const std::string& name : ShownPictureNames(e)) pictures.push_back(Cp932ToUtf8(name));
     j["pictures"] = pictures;
     j["text_page"] = TextPagePart(e.text.page);
     j["backlog"] = BacklogPart(e.text.log);
@@ -112,9 +124,12 @@ nlohmann::ordered_json BuildStateDump(const TForm1& e) {
 }
 
 bool WriteStateDump(const TForm1& e, const std::filesystem::path& file) {
+    return WriteStateDump(BuildStateDump(e), file);
+}
+
+bool WriteStateDump(const nlohmann::ordered_json& dump, const std::filesystem::path& file) {
     const std::string text =
-        BuildStateDump(e).dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-        "\n";
+        dump.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     const bool ok =
         WriteFileAtomic(file, ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (!ok) std::fprintf(stderr, "tavrin: cannot write the state dump %s\n", file.c_str());

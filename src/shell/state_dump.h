@@ -12,5 +12,6 @@ struct TForm1;
 // keys, so existing keys are never renamed.
 nlohmann::ordered_json BuildStateDump(const TForm1& e);
 bool WriteStateDump(const TForm1& e, const std::filesystem::path& file);
+bool WriteStateDump(const nlohmann::ordered_json& dump, const std::filesystem::path& file);
 
 }  // namespace tavrin

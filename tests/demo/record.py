@@ -172,7 +172,9 @@ def main():
     # At the same moment, look before acting.
     events.sort(key=lambda e: (e[0], 0 if e[1].split()[0] in ('screenshot', 'state') else 1))
     out = header[:]
-    out.insert(next(i for i, l in enumerate(out) if l.startswith('# expect')), f'# until {until}')
+    # "# until" goes before the checks, or after the recipe when there are none.
+    checks = [i for i, l in enumerate(out) if l.startswith(('# expect', '# same'))]
+    out.insert(checks[0] if checks else len(out), f'# until {until}')
     out += [f'@{t} {e}' for t, e in events]
     with open(input_file, 'w', encoding='utf-8') as f:
         f.write('\n'.join(out) + '\n')

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/headless/dialog_answer.h"
-#include "platform/input_keys.h"
 #include "core/resources/png_io.h"
 #include "core/text/sjis.h"
+#include "platform/headless/dialog_answer.h"
+#include "platform/input_keys.h"
 
 namespace tavrin {
 namespace {
@@ -36,7 +36,17 @@ void HeadlessPlatform::SetInput(std::vector<InputEvent> events) {
     pending_.assign(events.begin(), events.end());
 }
 
+void HeadlessPlatform::WatchIdle() {
+    if (!movedOn_ || until_ || !pending_.empty()) return;
+    if (movedOn_()) {
+        idleSince_ = now_;
+    } else if (static_cast<int32_t>(now_ - idleSince_) >= static_cast<int32_t>(idleLimit_)) {
+        endedIdle_ = true;
+    }
+}
+
 bool HeadlessPlatform::DispatchOneEvent() {
+    WatchIdle();
     if (Closed()) return false;
     if (movies_.Update() && presenter_) {
         presenter_->Present(ShownScreen(), {0, 0, kScreenWidth, kScreenHeight});
@@ -50,6 +60,7 @@ bool HeadlessPlatform::DispatchOneEvent() {
     if (!pending_.empty() && pending_.front().time <= now_) {
         const InputEvent ev = pending_.front();
         pending_.pop_front();
+        idleSince_ = now_;
         Deliver(ev);
         return true;
     }
@@ -246,14 +257,19 @@ void HeadlessPlatform::Deliver(const InputEvent& ev) {
                          ev.name.c_str());
             break;
         case K::Screenshot:
-            if (presenter_) {
-                WritePngFile(presenter_->PresentedScreen(), ev.name);
-            } else {
-                WritePngFile(Shown(), ev.name);
+            if (!(presenter_ ? WritePngFile(presenter_->PresentedScreen(), ev.name)
+                             : WritePngFile(Shown(), ev.name))) {
+                std::fprintf(stderr, "tavrin: input line %d: the screenshot was not written\n",
+                             ev.line);
+                ++writeFailures_;
             }
             break;
         case K::State:
-            if (stateWriter_) stateWriter_(ev.name);
+            if (stateWriter_ && !stateWriter_(ev.name)) {
+                std::fprintf(stderr, "tavrin: input line %d: the state dump was not written\n",
+                             ev.line);
+                ++writeFailures_;
+            }
             break;
         case K::Close:
             if (!sink || sink->CloseQuery()) closed_ = true;

@@ -25,10 +25,25 @@ class HeadlessPlatform : public Platform {
     void SetInput(std::vector<InputEvent> events);
     // The run ends (as if the window closed) once the virtual clock reaches this time.
     void SetUntil(uint32_t ms) { until_ = ms; }
-    // Called for "state FILE" events; the shell writes the dump.
-    void SetStateWriter(std::function<void(const std::string&)> writer) {
+    // Called for "state FILE" events; the shell writes the dump and answers whether it could.
+    void SetStateWriter(std::function<bool(const std::string&)> writer) {
         stateWriter_ = std::move(writer);
     }
+    // Without --until: once the input has no events left, the run ends (as if the window
+    // closed) when `movedOn` has answered false for `limitMs` of virtual time on end; it is
+    // asked whether the game moved on by itself since it was last asked.
+    void SetIdleLimit(uint32_t limitMs, std::function<bool()> movedOn) {
+        idleLimit_ = limitMs;
+        movedOn_ = std::move(movedOn);
+        idleSince_ = now_;
+    }
+    // The run ended because the game waited for the player with no events left.
+    bool EndedIdle() const { return endedIdle_; }
+    // Screenshot and state events whose file could not be written.
+    int WriteFailures() const { return writeFailures_; }
+    // The events not delivered when the run ended, in time order.
+    const std::deque<InputEvent>& Undelivered() const { return pending_; }
+    std::optional<uint32_t> Until() const { return until_; }
 
     uint32_t TickCount() override { return now_; }
     void Sleep(uint32_t ms) override { now_ += ms; }
@@ -92,8 +107,9 @@ class HeadlessPlatform : public Platform {
     void RequestClose() override { closed_ = true; }
     // Past --until the run ends, once the events scripted before that time have been delivered.
     bool Closed() const override {
-        return closed_ || (until_ && now_ >= *until_ &&
-                           (pending_.empty() || pending_.front().time >= *until_));
+        return closed_ || endedIdle_ ||
+               (until_ && now_ >= *until_ &&
+                (pending_.empty() || pending_.front().time >= *until_));
     }
 
     // For tests.
@@ -128,6 +144,7 @@ class HeadlessPlatform : public Platform {
     void AnswerDialogEvent(Dialog& dialog, const InputEvent& ev);
     // Moves the virtual clock on to `time`, firing the timer on its grid.
     void RunClockTo(uint32_t time);
+    void WatchIdle();
 
     uint32_t now_ = 0;
     HeadlessAudio audio_{now_};
@@ -147,7 +164,12 @@ class HeadlessPlatform : public Platform {
     std::deque<InputEvent> pending_;
     std::deque<MessageBoxResult> answers_;
     std::vector<ShownBox> boxes_;
-    std::function<void(const std::string&)> stateWriter_;
+    std::function<bool(const std::string&)> stateWriter_;
+    std::function<bool()> movedOn_;
+    uint32_t idleLimit_ = 0;
+    uint32_t idleSince_ = 0;
+    bool endedIdle_ = false;
+    int writeFailures_ = 0;
     int refreshCount_ = 0;
     std::function<void()> refreshObserver_;
     std::vector<Point> popupMenus_;

@@ -132,6 +132,13 @@ std::string ParseArguments(InputEvent& ev, const std::vector<std::string_view>& 
 
 }  // namespace
 
+std::string_view EventWord(InputEvent::Kind kind) {
+    for (const EventSyntax& s : kEvents) {
+        if (s.kind == kind) return s.word;
+    }
+    return {};
+}
+
 bool ParseKeyName(std::string_view name, Key& key) {
     static constexpr std::pair<std::string_view, Key> kKeys[] = {
         {"Return", Key::Return},

@@ -50,6 +50,9 @@ struct InputEvent {
 // the same time keep their order in the file).
 Result<std::vector<InputEvent>> ParseInputScript(std::string_view text);
 
+// The word an input script writes for an event of this kind ("click", "state", ...).
+std::string_view EventWord(InputEvent::Kind kind);
+
 // Key names as the input script writes them (Return, Escape, space, ...).
 bool ParseKeyName(std::string_view name, Key& key);
 
