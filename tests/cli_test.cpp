@@ -1,6 +1,7 @@
 // The command-line programs as people use them: tvntool's verbs and tavrin's headless mode.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -67,6 +68,91 @@ TEST(Tvntool, PacksListsAndExtractsScripts) {
     // Raw extraction gives the stored (negated) bytes.
     ASSERT_EQ(Shell(tool + " extract " + Q(archive) + " CHAPTER1 " + Q(out), dir.Path()).status, 0);
     EXPECT_EQ(*ReadWholeFile(out), (Bytes{0x8C, 0x9B, 0x88, 0x8C, 0x00}));
+}
+
+// Every character code page 932 lacks is named in one run, by file, line and column; the
+// look-alikes it stores instead are warnings and the script packs with them.
+TEST(Tvntool, NamesEveryCharacterCodePage932LacksAndWarnsOfLookAlikes) {
+    TempDir dir;
+    const std::string tool = TVNTOOL_BINARY;
+    WriteBytes(dir.Path() / "main.txt", "Café\n〜\n☃ and ☃\n");
+    const CommandRun bad = Shell(tool + " pack " + Q(dir.Path() / "qz_data.tvn") + " --layout S " +
+                                     Q(dir.Path() / "main.txt"),
+                                 dir.Path() / "run");
+    EXPECT_EQ(bad.status, 1);
+    const std::string file = (dir.Path() / "main.txt").string();
+    EXPECT_EQ(bad.err, "tvntool: warning: " + file +
+                           ": line 2, column 1: '〜' U+301C is stored as '～' U+FF5E\n"
+                           "tvntool: " +
+                           file +
+                           ": line 1, column 4: 'é' U+00E9 cannot be written in code page 932\n"
+                           "tvntool: " +
+                           file +
+                           ": line 3, column 1: '☃' U+2603 cannot be written in code page 932\n"
+                           "tvntool: " +
+                           file +
+                           ": line 3, column 7: '☃' U+2603 cannot be written in code page 932\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "qz_data.tvn"));
+
+    WriteBytes(dir.Path() / "main.txt", "〜\n");
+    const CommandRun alike = Shell(tool + " pack " + Q(dir.Path() / "qz_data.tvn") +
+                                       " --layout S " + Q(dir.Path() / "main.txt"),
+                                   dir.Path() / "run");
+    EXPECT_EQ(alike.status, 0) << alike.err;
+    EXPECT_NE(alike.err.find("warning"), std::string::npos);
+}
+
+// Where tvntool's output goes: "-" and /dev/stdout are standard output, a FIFO or a device is
+// written into, and nothing that is not a regular file is replaced or followed to replace one.
+TEST(Tvntool, WritesIntoStandardOutputFifosAndDevicesAndReplacesOnlyFiles) {
+    TempDir dir;
+    const auto d = dir.Path();
+    const std::string tool = TVNTOOL_BINARY;
+    WriteBytes(d / "main.txt", "text\n");
+    ASSERT_EQ(Shell(tool + " pack " + Q(d / "qz_data.tvn") + " --layout S " + Q(d / "main.txt"),
+                    d / "run")
+                  .status,
+              0);
+    const std::string entry("\x8C\x9B\x88\x8C\x00", 5);  // "text\n" as stored
+    WriteBytes(d / "victim", "victim");
+    std::filesystem::create_symlink(d / "victim", d / "to-file");
+    std::filesystem::create_directories(d / "folder");
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+
+    struct Case {
+        std::string out;     // the OUT argument
+        std::string around;  // shell before the command
+        int status;
+        std::string stdoutText;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-", "", 0, entry, ""},
+        {"/dev/stdout", "", 0, entry, ""},
+        {"/dev/null", "", 0, "", ""},
+        {Q(d / "fifo"), "cat " + Q(d / "fifo") + " & ", 0, entry, ""},
+        {Q(d / "to-file"), "", 1, "", "symbolic link to a file"},
+        {Q(d / "folder"), "", 1, "", "folder"},
+    };
+    for (const Case& c : cases) {
+        const CommandRun run = Shell("{ " + c.around + tool + " extract " + Q(d / "qz_data.tvn") +
+                                         " main " + c.out + "; status=$?; wait; exit $status; }",
+                                     d / "run");
+        EXPECT_EQ(run.status, c.status) << c.out << ": " << run.err;
+        EXPECT_EQ(run.out, c.stdoutText) << c.out;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.out << ": " << run.err;
+    }
+    EXPECT_EQ(ReadWholeFile(d / "victim"), (Bytes{'v', 'i', 'c', 't', 'i', 'm'}));
+    EXPECT_TRUE(std::filesystem::is_symlink(d / "to-file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(d / "fifo"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_FALSE(std::filesystem::exists(d / "run" / "-"));
+
+    // A whole archive to standard output is the archive a file would hold.
+    const CommandRun packed = Shell(tool + " pack - --layout S " + Q(d / "main.txt"), d / "run");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    const auto file = ReadWholeFile(d / "qz_data.tvn");
+    EXPECT_EQ(packed.out, std::string(file->begin(), file->end()));
 }
 
 TEST(Tvntool, PacksPngAsPackedPicturesAndDecodesThemBack) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,8 +14,9 @@
 #include <random>
 
 #include "core/resources/file_io.h"
-#include "sanitizer.h"
+#include "core/resources/output_file.h"
 #include "core/saves/save_folder.h"
+#include "sanitizer.h"
 #include "test_game.h"
 
 namespace tavrin::testing {
@@ -440,6 +442,67 @@ TEST(FileIo, WholeFileReadsAreBoundedAndNeverWaitOnAFifo) {
     EXPECT_FALSE(ReadFileRange(dir.Path() / "fifo", 0, 0));
     EXPECT_EQ(RegularFileSize(dir.Path() / "ten"), 10u);
     EXPECT_FALSE(RegularFileSize(dir.Path() / "fifo"));
+}
+
+// An output path that is not a regular file is written into (a FIFO, a device) or refused, never
+// replaced; a symbolic link is never followed to replace a file.
+TEST(FileIo, OutputsNeverReplaceWhatIsNotARegularFile) {
+    TempDir dir;
+    const fs::path d = dir.Path();
+    WriteRaw(d / "old", 3, 'o');
+    WriteRaw(d / "victim", 7, 'v');
+    fs::create_symlink(d / "victim", d / "to-file");
+    fs::create_symlink(d / "gone", d / "to-nothing");
+    fs::create_symlink("/dev/null", d / "to-null");
+    fs::create_directories(d / "folder");
+    fs::create_symlink(d / "folder", d / "to-folder");
+    ASSERT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(d / "fifo", d / "to-fifo");
+    // A reader on the FIFO, so that writing into it does not wait.
+    const int reader = ::open((d / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    struct Case {
+        fs::path path;
+        OutputPlace place;
+        const char* why;  // part of the refusal
+    };
+    const Case cases[] = {
+        {d / "new", OutputPlace::NewFile, ""},
+        {d / "old", OutputPlace::NewFile, ""},
+        {"/dev/null", OutputPlace::WriteInto, ""},
+        {d / "to-null", OutputPlace::WriteInto, ""},
+        {d / "fifo", OutputPlace::WriteInto, ""},
+        {d / "to-fifo", OutputPlace::WriteInto, ""},
+        {d / "to-file", OutputPlace::Refused, "symbolic link to a file"},
+        {d / "to-nothing", OutputPlace::Refused, "symbolic link to nothing"},
+        {d / "folder", OutputPlace::Refused, "folder"},
+        {d / "to-folder", OutputPlace::Refused, "symbolic link"},
+        {"-", OutputPlace::StandardOutput, ""},
+    };
+    const std::string data = "four";
+    const ByteSpan bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    for (const Case& c : cases) {
+        const OutputTarget t = OutputTargetOf(c.path);
+        EXPECT_EQ(t.place, c.place) << c.path;
+        EXPECT_NE(t.why.find(c.why), std::string::npos) << c.path << ": " << t.why;
+        if (c.place == OutputPlace::StandardOutput) continue;
+        std::string why;
+        EXPECT_EQ(WriteOutputFile(c.path, bytes, why), c.place != OutputPlace::Refused)
+            << c.path << ": " << why;
+    }
+    EXPECT_EQ(ReadWholeFile(d / "new"), Bytes(data.begin(), data.end()));
+    EXPECT_EQ(ReadWholeFile(d / "old"), Bytes(data.begin(), data.end()));
+    EXPECT_EQ(ReadWholeFile(d / "victim"), Bytes(7, 'v'));
+    EXPECT_TRUE(fs::is_symlink(d / "to-file"));
+    EXPECT_TRUE(fs::is_symlink(d / "to-nothing"));
+    EXPECT_FALSE(fs::exists(d / "gone"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_TRUE(fs::is_fifo(d / "fifo"));
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 8);  // written twice: directly and by its link
+    EXPECT_EQ(std::string(got, 8), "fourfour");
+    ::close(reader);
 }
 
 }  // namespace

@@ -444,11 +444,13 @@ TEST(ScriptChecker, SourcesStandInForArchivedScriptsAndReportWhatTheCodePageCann
     ASSERT_TRUE(read);
     TempDir sources;
     WriteBytes(sources.Path() / "main.txt", "*go finish\n:start\n");
-    WriteBytes(sources.Path() / "extra.txt", "一行目。\n二行目の🌙。\n");
+    WriteBytes(sources.Path() / "extra.txt", "一行目。\n二行目の🌙と🌙。\n");
     const auto overlay = OverlayScriptSources(*read, sources.Path());
-    ASSERT_EQ(overlay.size(), 1u);
-    EXPECT_EQ(FormatFinding(overlay[0]).rfind("extra:2: not-cp932: byte 13 ", 0), 0u)
-        << FormatFinding(overlay[0]);
+    ASSERT_EQ(overlay.size(), 2u);  // every character the line cannot hold
+    EXPECT_EQ(FormatFinding(overlay[0]),
+              "extra:2: not-cp932: column 5: '🌙' U+1F319 cannot be written in code page 932");
+    EXPECT_EQ(FormatFinding(overlay[1]),
+              "extra:2: not-cp932: column 7: '🌙' U+1F319 cannot be written in code page 932");
     const auto findings = CheckGame(*read);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(FormatFinding(findings[0]), "main:1: missing-label: no label finish in main");

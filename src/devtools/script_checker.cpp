@@ -13,6 +13,7 @@
 #include "core/script/expression.h"
 #include "core/script/expression_syntax.h"
 #include "core/script/script_text.h"
+#include "core/text/cp932_check.h"
 #include "core/text/sjis.h"
 #include "core/text/text_page.h"
 #include "extras/glossary.h"
@@ -1499,12 +1500,18 @@ std::vector<Finding> OverlayScriptSources(GameUnderCheck& game, const fs::path& 
         for (std::string_view line : lines) {
             ++number;
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            size_t bad = 0;
-            const auto sjis = Utf8ToCp932(line, &bad);
-            if (!sjis) {
+            // Every character the line cannot hold, each by its column.
+            bool held = true;
+            for (const Cp932Fault& f : Cp932Faults(line)) {
+                if (!f.storedAs.empty()) continue;
                 findings.push_back({file.stem().string(), number, FindingKind::NotCodePage932,
-                                    "byte " + std::to_string(bad + 1) +
-                                        " begins a character that code page 932 cannot hold"});
+                                    "column " + std::to_string(f.column) + ": " +
+                                        DescribeCharacter(f.character) +
+                                        " cannot be written in code page 932"});
+                held = false;
+            }
+            const auto sjis = held ? Utf8ToCp932(line) : std::nullopt;
+            if (!sjis) {
                 ok = false;
                 continue;
             }

@@ -13,6 +13,7 @@
 #include "core/resources/archive.h"
 #include "core/resources/file_io.h"
 #include "core/resources/jpeg_io.h"
+#include "core/resources/output_file.h"
 #include "core/resources/packed_picture.h"
 #include "core/resources/png_io.h"
 #include "core/resources/script_codec.h"
@@ -69,9 +70,12 @@ std::string_view AsText(const Bytes& b) {
     return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
+// An output file: "-" is standard output; a FIFO or a device is written into; a folder, a
+// symbolic link to a file and the like are never replaced.
 bool WriteOut(const fs::path& file, ByteSpan data) {
-    if (WriteFileAtomic(file, data)) return true;
-    std::fprintf(stderr, "tvntool: cannot write %s\n", file.c_str());
+    std::string why;
+    if (WriteOutputFile(file, data, why)) return true;
+    std::fprintf(stderr, "tvntool: cannot write %s: %s\n", file.c_str(), why.c_str());
     return false;
 }
 
@@ -218,6 +222,7 @@ int Extract(const std::vector<std::string>& args) {
     }
     // Animation entries become a folder that pack takes back as one FILE.
     if (Lower(slot->fileName).rfind("qz_anim", 0) == 0 && !IsWady(*data)) {
+        if (positional[2] == "-") return Usage("an animation entry decodes to a folder, not to -");
         const std::string error = tvntool::AnimationEntryToFolder(*data, positional[2]);
         return error.empty() ? 0 : Fail(positional[1] + ": " + error);
     }
@@ -292,8 +297,22 @@ Result<PackedFile> EntryFromFile(const fs::path& file, const fs::path& out, cons
     if (!data) return Error{"cannot read " + file.string()};
     const std::string ext = Lower(file.extension().string());
     if (p.layout == IndexLayout::S && ext == ".txt") {
-        auto encoded = EncodeScriptSource(AsText(*data));
-        if (!encoded) return Error{file.string() + ": " + encoded.error()};
+        std::vector<std::string> lookAlikes;
+        auto encoded = EncodeScriptSource(AsText(*data), &lookAlikes);
+        for (const std::string& l : lookAlikes) {
+            std::fprintf(stderr, "tvntool: warning: %s: %s\n", file.c_str(), l.c_str());
+        }
+        if (!encoded) {
+            // Every fault of the file, one a line, each under the file's name.
+            std::string faults;
+            for (std::string_view rest = encoded.error(); !rest.empty();) {
+                const size_t end = std::min(rest.find('\n'), rest.size());
+                if (!faults.empty()) faults += "\ntvntool: ";
+                faults += file.string() + ": " + std::string(rest.substr(0, end));
+                rest.remove_prefix(std::min(end + 1, rest.size()));
+            }
+            return Error{faults};
+        }
         return PackedFile{std::move(*encoded), {}};
     }
     if (p.layout == IndexLayout::M && ext == ".png") {
@@ -573,6 +592,7 @@ int Unpack(const std::vector<std::string>& args) {
     if (positional.size() != 2) return Usage("unpack takes ARCHIVE DIR");
     const fs::path archive = positional[0];
     const fs::path dir = positional[1];
+    if (dir == "-") return Usage("unpack writes a folder of files; - is not one");
     const auto slot = OpenArchive(archive);
     if (!slot) return Fail("cannot read the archive " + archive.string());
     std::vector<Bytes> soundEntries;

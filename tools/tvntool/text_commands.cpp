@@ -6,6 +6,7 @@
 
 #include "core/resources/archive.h"
 #include "core/resources/file_io.h"
+#include "core/resources/output_file.h"
 #include "core/resources/po_file.h"
 #include "core/text/sjis.h"
 #include "devtools/script_checker.h"
@@ -62,9 +63,10 @@ int Export(const std::vector<std::string>& args) {
     const std::string project = fs::path(args[0]).lexically_normal().filename().string();
     const std::vector<PoEntry> entries = TemplateEntries(*game, project.empty() ? "game" : project);
     const std::string text = WritePo(entries);
-    if (!WriteFileAtomic(args[1],
-                         ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
-        return Fail("cannot write " + args[1]);
+    std::string why;
+    if (!WriteOutputFile(
+            args[1], ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()), why)) {
+        return Fail("cannot write " + args[1] + ": " + why);
     }
     std::fprintf(stderr, "tvntool: %zu lines to translate\n", entries.size() - 1);
     return 0;
@@ -143,7 +145,9 @@ int Import(const std::vector<std::string>& args) {
         return Fail("the patch would replace the game's own " + own.fileName +
                     ": write it to another folder");
     }
-    if (!WriteFileAtomic(out, *archive)) return Fail("cannot write " + out.string());
+    if (std::string why; !WriteOutputFile(out, *archive, why)) {
+        return Fail("cannot write " + out.string() + ": " + why);
+    }
     if (own.Present()) {
         std::fprintf(stderr,
                      "tvntool: the game has its own %s; the patch holds its scripts too and "
