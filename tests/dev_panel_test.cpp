@@ -8,8 +8,8 @@
 
 #include "app/command_line.h"
 #include "core/script/script_text.h"
-#include "test_game.h"
 #include "core/text/sjis.h"
+#include "test_game.h"
 
 namespace tavrin {
 namespace {
@@ -143,6 +143,45 @@ TEST(DevPanel, ReloadKeepsVariablesAndResumesAtTheLabel) {
     e.dev.requests.push_back({DevRequest::Kind::ReloadScript});
     game.RunUntil(2000);
     EXPECT_EQ(LineAt(e.script.Main(), 0), "; edited");
+}
+
+// With a sources folder every script runs from its edited source however it is reached (a
+// chain here, and a script that exists only as a source); one whose source does not read runs
+// from the archive. The reload types the page again on a clear window.
+TEST(DevPanel, EditedSourcesRunWhereverAScriptIsReached) {
+    TestGame game;
+    game.Script("main", "*sleep 0\n");
+    game.Script("other", "!V001=1\n*chain broken\n");
+    game.Script("broken", "!V003=1\n*chain fresh\n");
+    TForm1& e = game.Start();
+    TempDir sources;
+    WriteBytes(sources.Path() / "MAIN.txt", "*chain other\n");
+    WriteBytes(sources.Path() / "other.txt", "!V001=2\n*chain broken\n");
+    WriteBytes(sources.Path() / "broken.txt", "🌙\n");
+    WriteBytes(sources.Path() / "fresh.txt", "!V002=3\n*sleep 0\n");
+    OpenDevPanel(e, sources.Path());
+    e.dev.requests.push_back({DevRequest::Kind::ReplayScript});
+    game.RunUntil(1000);
+    EXPECT_EQ(e.vars.V[1], 2);
+    EXPECT_EQ(e.vars.V[3], 1);
+    EXPECT_EQ(e.vars.V[2], 3);
+    EXPECT_EQ(e.script.currentName, "fresh");
+}
+
+TEST(DevPanel, ReloadTypesThePageAgainOnAClearWindow) {
+    TestGame game;
+    game.Script("main", "*win_open\nあいうえお\n*sleep 0\n");
+    TForm1& e = game.Start();
+    TempDir sources;
+    OpenDevPanel(e, sources.Path());
+    game.RunUntil(3000);
+    ASSERT_GT(e.text.page.charactersOnPage, 0);
+    WriteBytes(sources.Path() / "main.txt", "*win_open\n*sleep 0\n");
+    e.dev.requests.push_back({DevRequest::Kind::ReloadScript});
+    game.RunUntil(4000);
+    EXPECT_EQ(e.text.page.charactersOnPage, 0);
+    EXPECT_EQ(e.text.page.row, 0);
+    EXPECT_EQ(e.text.page.column, 0);
 }
 
 TEST(DevPanel, ReloadLooksUpPlainScriptNamesOnly) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "devtools/dev_panel.h"
 #include "platform/sdl/sdl_dev_panel.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_platform.h"
 #include "sdl_test_window.h"
 
@@ -66,12 +68,14 @@ void Push(SDL_Event ev) {
 void Click(int x, int y, uint8_t button) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = SDL_GetWindowID(testing::TheWindow());
     ev.motion.x = x;
     ev.motion.y = y;
     Push(ev);
     for (bool down : {true, false}) {
         SDL_Event b{};
         b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        b.button.windowID = SDL_GetWindowID(testing::TheWindow());
         b.button.button = button;
         b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         b.button.clicks = 1;
@@ -100,9 +104,22 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     panel.vars = &vars;
     panel.editorOpen = true;
     platform->ShowDevPanel(&panel);
+    // The wider window fits the display (the offscreen driver's is 1024 x 768): scaled down,
+    // its aspect kept, never off the display's edge.
+    constexpr int kContentW = kScreenWidth + kDevPanelWidth;
+    constexpr int kContentH = kToolbarHeight + kScreenHeight + kDevPanelExtraHeight;
     SDL_GetWindowSize(testing::TheWindow(), &w, &h);
-    EXPECT_EQ(w, kScreenWidth + kDevPanelWidth);
-    EXPECT_EQ(h, kToolbarHeight + kScreenHeight + kDevPanelExtraHeight);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    EXPECT_EQ(PanelWindowSize(usable.w, usable.h, kContentW, kContentH, 1).width, usable.w);
+    EXPECT_LE(w, usable.w);
+    EXPECT_LE(h, usable.h);
+    EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(kContentW) / kContentH, 0.01);
+    const double scale = static_cast<double>(w) / kContentW;
+    auto at = [scale](int x, int y) {
+        return SDL_Point{static_cast<int>(std::lround(x * scale)),
+                         static_cast<int>(std::lround(y * scale))};
+    };
     platform->PaintBox().Fill(0x20, 0x40, 0x60);
     platform->Refresh();
     platform->Refresh();  // ImGui lays a new window out in its first frame
@@ -110,14 +127,16 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     // The table is drawn blue in the panel's column, right of the unchanged game screen.
     const auto table = FindColour({0, 0, 255});
     ASSERT_TRUE(table);
-    EXPECT_GE(table->x, kScreenWidth);
-    EXPECT_EQ(Pixel(SDL_GetWindowSurface(testing::TheWindow()), 400, kToolbarHeight + 300),
+    EXPECT_GE(table->x, at(kScreenWidth, 0).x);
+    const SDL_Point game = at(400, kToolbarHeight + 300);
+    EXPECT_EQ(Pixel(SDL_GetWindowSurface(testing::TheWindow()), game.x, game.y),
               (std::vector<int>{0x60, 0x40, 0x20}));
 
     // A right click on the cell of row 2, column 3 of the table: a pick at those coordinates.
     const int cx = kTableFirstCellX + 3 * kTableCellPitch + 7;
     const int cy = kTableFirstRowY + 2 * kTableRowPitch + 5;
-    Click(table->x + cx, table->y + cy, SDL_BUTTON_RIGHT);
+    const SDL_Point cell = at(cx, cy);
+    Click(table->x + cell.x, table->y + cell.y, SDL_BUTTON_RIGHT);
     platform->PumpMessages();
     platform->Refresh();
     ASSERT_EQ(panel.requests.size(), 1u);
@@ -136,11 +155,23 @@ TEST(SdlDevPanel, ShowsBesideTheGameScreenAndTurnsInputIntoRequests) {
     key.type = SDL_KEYUP;
     key.key.state = SDL_RELEASED;
     Push(key);
-    Click(400, 300, SDL_BUTTON_LEFT);
+    Click(game.x, game.y, SDL_BUTTON_LEFT);
     platform->PumpMessages();
     ASSERT_EQ(panel.requests.size(), 2u);
     EXPECT_EQ(panel.requests[1].kind, DevRequest::Kind::ReloadScript);
     EXPECT_EQ(sink.keys, 0);
+    EXPECT_EQ(sink.presses, 1);
+
+    // While the script selector is open (drawn over the game screen) no click reaches the game,
+    // nor does a click on the panel's rows below the game screen, nor the release of a press
+    // that closed the selector.
+    panel.selectorOpen = true;
+    Click(game.x, game.y, SDL_BUTTON_LEFT);
+    platform->PumpMessages();
+    panel.selectorOpen = false;
+    const SDL_Point below = at(100, kToolbarHeight + kScreenHeight + 50);
+    Click(below.x, below.y, SDL_BUTTON_LEFT);
+    platform->PumpMessages();
     EXPECT_EQ(sink.presses, 1);
     platform->ShowDevPanel(nullptr);
     platform->SetEvents(nullptr);

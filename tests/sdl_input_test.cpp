@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tavrin {
@@ -459,6 +460,28 @@ TEST(WindowFit, FirstWindowIsTheLargestWholeScaleThatFits) {
         EXPECT_EQ(FirstWindowSize(c.usableW, c.usableH, 800, 624), c.expected)
             << c.usableW << "x" << c.usableH;
     }
+}
+
+// The window with the developer panel (1340 x 794 of content): the game's scale when it fits,
+// else scaled down to the display, never off its edge.
+TEST(WindowFit, ThePanelWindowKeepsTheGameScaleOrFitsTheDisplay) {
+    struct Case {
+        int usableW, usableH, scale;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {1920, 1032, 1, {1340, 794}},  {3840, 2112, 2, {2680, 1588}},
+        {1280, 976, 1, {1280, 758}},    // the 1280-pixel screen: scaled down to its width
+        {2560, 1400, 2, {2363, 1400}},  // twice does not fit: as large as fits
+        {1366, 600, 1, {1013, 600}},   {0, 0, 1, {1340, 794}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PanelWindowSize(c.usableW, c.usableH, 1340, 794, c.scale), c.expected)
+            << c.usableW << "x" << c.usableH << " at " << c.scale;
+    }
+    for (const auto& [x, y, panel] :
+         {std::tuple{799, 623, false}, {800, 0, true}, {0, 624, true}, {400, 300, false}})
+        EXPECT_EQ(DevPanelHolds(x, y, 624), panel) << x << "," << y;
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
 
 #include "core/resources/file_io.h"
 #include "core/resources/script_codec.h"
-#include "screens/toolbar.h"
+#include "core/resources/script_source.h"
 #include "core/script/expression.h"
+#include "core/settings/settings.h"
+#include "core/text/sjis.h"
+#include "screens/toolbar.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
-#include "core/settings/settings.h"
-#include "core/text/sjis.h"
+#include "text/text_engine.h"
 
 namespace tavrin {
 namespace {
@@ -182,14 +184,6 @@ std::optional<std::string> LabelBefore(ScriptBytes script, int offset) {
     return label;
 }
 
-bool PlainScriptName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name) {
-        if (c == '/' || c == '\\' || c == '\0' || c == ':') return false;
-    }
-    return true;
-}
-
 bool ReloadScriptFromSource(TForm1& e) {
     DevPanelState& d = e.dev;
     const std::string name = Cp932ToUtf8(e.script.currentName);
@@ -197,25 +191,9 @@ bool ReloadScriptFromSource(TForm1& e) {
         d.status = "no --scripts folder to reload from";
         return false;
     }
-    // The name comes from the running game (a loaded slot sets it): only a plain name of the
-    // scripts folder is looked up, never a path that leads out of it.
-    if (!PlainScriptName(name)) {
-        d.status = "the script name " + name + " is not a plain file name";
-        std::fprintf(stderr, "tavrin: %s\n", d.status.c_str());
-        return false;
-    }
-    const auto file = FindFileNoCase(d.scriptsDir, name + ".txt");
-    // A source encodes to at most the script buffer; its UTF-8 text takes up to 3 bytes for
-    // each 2 of Shift-JIS, and a few spare bytes of line ends.
-    const auto bytes = file ? ReadWholeFile(*file, 4 * uint64_t{kScriptBufferSize}) : std::nullopt;
-    if (!bytes) {
-        d.status = "no source " + name + ".txt in " + d.scriptsDir.string();
-        return false;
-    }
-    auto encoded = EncodeScriptSource(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!encoded || encoded->size() > static_cast<size_t>(kScriptBufferSize)) {
-        d.status = name + ".txt: " + (encoded ? "too large" : encoded.error());
+    auto encoded = ReadScriptSource(d.scriptsDir, name, kScriptBufferSize);
+    if (!encoded) {
+        d.status = encoded.error();
         std::fprintf(stderr, "tavrin: %s\n", d.status.c_str());
         return false;
     }
@@ -226,6 +204,8 @@ bool ReloadScriptFromSource(TForm1& e) {
     s.scriptSize = static_cast<int>(encoded->size());
     EndSleep(e);
     ResetWaitState(e);
+    // The page is typed again from where the script resumes, on a clear window.
+    NewPage(e);
     const int at = label ? FindLabel(s.Main(), *label) : -1;
     s.readPosition = std::max(at, 0);
     s.needNextLine = true;

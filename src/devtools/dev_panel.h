@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/devtools/dev_tools.h"
+#include "core/resources/script_source.h"
 #include "core/script/script_text.h"
 #include "core/script/variables.h"
 
@@ -103,9 +104,6 @@ void RunScriptFromSelector(TForm1& e, std::string_view name);
 // and resumes at the last label at or before the line that was running (the script's start when
 // there is none). False, with the script unchanged, when there is no source or it does not read.
 bool ReloadScriptFromSource(TForm1& e);
-// A script name the reload may look up in the scripts folder: one file name, no folder part,
-// no "." or "..", as the script names of archives are.
-bool PlainScriptName(std::string_view name);
 
 // The label a resumed script goes back to: the last ":label" line that starts at or before
 // offset, or nothing.

@@ -7,9 +7,11 @@
 #include <new>
 #include <optional>
 
+#include "core/resources/file_io.h"
+#include "core/resources/script_source.h"
+#include "core/text/sjis.h"
 #include "extras/recollection.h"
 #include "shell/engine.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 
@@ -17,24 +19,49 @@ std::string ScriptName(std::string_view name) {
     return std::string(name.substr(0, kScriptNameSize - 1));
 }
 
-bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
-    const std::string upper = SjisUpper(ScriptName(name));
+namespace {
+
+// A writer's build with a sources folder (--dev --scripts DIR) runs the edited source of every
+// script that has one, however it is reached; a source that does not read is reported and the
+// archive's script runs.
+std::optional<Bytes> EditedSource(const TForm1& e, std::string_view name) {
+    const DevPanelState& d = e.dev;
+    if (!d.enabled || d.scriptsDir.empty()) return std::nullopt;
+    const std::string utf8 = Cp932ToUtf8(name);
+    if (!PlainScriptName(utf8) || !FindFileNoCase(d.scriptsDir, utf8 + ".txt")) return std::nullopt;
+    auto source = ReadScriptSource(d.scriptsDir, utf8, kScriptBufferSize);
+    if (!source) {
+        std::fprintf(stderr, "tavrin: %s; the archive's script runs\n", source.error().c_str());
+        return std::nullopt;
+    }
+    return std::move(*source);
+}
+
+// The stored entry of the script from the archives; nothing when it is absent or unreadable.
+std::optional<Bytes> ArchivedScript(const TForm1& e, const std::string& upper) {
     const auto ref = FindInOrder(e.archives, kScriptOrder, upper);
-    if (!ref) return false;
+    if (!ref) return std::nullopt;
     const ArchiveSlot& slot = e.archives[ref->archive];
     if (slot.sizes[static_cast<size_t>(ref->index)] > kScriptBufferSize) {
         std::fprintf(stderr, "tavrin: script %s is larger than %d bytes; not loaded\n",
                      Cp932ToUtf8(upper).c_str(), kScriptBufferSize);
-        return false;
+        return std::nullopt;
     }
-    std::optional<Bytes> data;
     try {
-        data = ReadEntry(slot, ref->index);
+        return ReadEntry(slot, ref->index);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "tavrin: script %s: not enough memory to read it; not loaded\n",
                      Cp932ToUtf8(upper).c_str());
-        return false;
+        return std::nullopt;
     }
+}
+
+}  // namespace
+
+bool LoadScript(TForm1& e, std::string_view name, ScriptTarget target) {
+    const std::string upper = SjisUpper(ScriptName(name));
+    std::optional<Bytes> data = EditedSource(e, ScriptName(name));
+    if (!data) data = ArchivedScript(e, upper);
     if (!data) return false;
 
     // Text still waiting to be typed from an insertion belongs to the script being left.

@@ -12,6 +12,7 @@ namespace {
 constexpr ImU32 kTableBlue = IM_COL32(0, 0, 255, 255);
 constexpr ImU32 kTableText = IM_COL32(255, 255, 255, 255);
 constexpr float kGap = 6.0f;
+constexpr char kEditorHeader[] = "変数エディタ (Flag Editor)";
 
 void Request(DevPanelState& d, DevRequest r) {
     d.requests.push_back(std::move(r));
@@ -56,7 +57,7 @@ void DrawTable(DevPanelState& d) {
 }
 
 void DrawVariableEditor(DevPanelState& d) {
-    if (!ImGui::CollapsingHeader("変数エディタ (Flag Editor)", ImGuiTreeNodeFlags_DefaultOpen)) {
+    if (!ImGui::CollapsingHeader(kEditorHeader, ImGuiTreeNodeFlags_DefaultOpen)) {
         return;
     }
     static constexpr std::array<const char*, kVariableViewCount> kViews{"F", "V", "S", "E", "T"};
@@ -196,7 +197,12 @@ void DrawDevPanel(DevPanelState& d, float left, float height) {
     if (ImGui::Button("Reload (F5)")) Request(d, {DevRequest::Kind::ReloadScript});
     ImGui::EndDisabled();
     ImGui::SameLine();
-    ImGui::Button("Check Seen");  // has no action
+    // A button with no action: shown disabled, and its tooltip says so.
+    ImGui::BeginDisabled();
+    ImGui::Button("Check Seen");
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        ImGui::SetTooltip("has no action");
     if (!d.status.empty()) ImGui::TextUnformatted(d.status.c_str());
     ImGui::Separator();
     DrawWatchList(d);
@@ -204,6 +210,15 @@ void DrawDevPanel(DevPanelState& d, float left, float height) {
     if (d.editorOpen) DrawVariableEditor(d);
     DrawSelector(d);
     ImGui::End();
+}
+
+void ForEachDevPanelText(const DevPanelState& d,
+                         const std::function<void(std::string_view)>& want) {
+    want(kEditorHeader);
+    want(d.currentScript);
+    want(d.status);
+    if (!d.selectorOpen) return;
+    for (const std::string& name : d.selector.Shown()) want(Cp932ToUtf8(name));
 }
 
 }  // namespace tavrin

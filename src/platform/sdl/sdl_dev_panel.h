@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "devtools/dev_panel.h"
 
 namespace tavrin {
@@ -13,5 +16,10 @@ inline constexpr int kDevPanelExtraHeight = 170;
 // into the column that starts at x = left, and leaves what the developer did as requests in
 // the state. Call between ImGui::NewFrame and ImGui::Render.
 void DrawDevPanel(DevPanelState& panel, float left, float height);
+
+// Every text the panel shows now (UTF-8), for the interface font to hold its characters: the
+// Japanese captions and the script names of the selector would otherwise show as "?".
+void ForEachDevPanelText(const DevPanelState& panel,
+                         const std::function<void(std::string_view)>& want);
 
 }  // namespace tavrin

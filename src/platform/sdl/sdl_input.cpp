@@ -293,4 +293,16 @@ WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH)
     return {std::max(fit.width, 1), std::max(fit.height, 1)};
 }
 
+WindowSize PanelWindowSize(int usableW, int usableH, int contentW, int contentH, int scale) {
+    const WindowSize wanted{contentW * std::max(scale, 1), contentH * std::max(scale, 1)};
+    if (usableW <= 0 || usableH <= 0) return wanted;
+    if (wanted.width <= usableW && wanted.height <= usableH) return wanted;
+    const Viewport fit = FitContent(usableW, usableH, contentW, contentH, false);
+    return {std::max(fit.width, 1), std::max(fit.height, 1)};
+}
+
+bool DevPanelHolds(int x, int y, int gameBottom) {
+    return x >= kScreenWidth || y >= gameBottom;
+}
+
 }  // namespace tavrin

@@ -139,6 +139,12 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 WindowSize FirstWindowSize(int usableW, int usableH, int contentW, int contentH);
+// The window with the developer panel: the content at the game's whole scale when that fits the
+// usable area, else the largest size that fits (scaled down, aspect kept).
+WindowSize PanelWindowSize(int usableW, int usableH, int contentW, int contentH, int scale);
+// Whether a point of the content (window units before scaling) lies on the developer panel: the
+// column right of the game screen or the rows below it (gameBottom = the game screen's bottom).
+bool DevPanelHolds(int x, int y, int gameBottom);
 
 // What a game controller's button does: A clicks and B right-clicks at the pointer, the pad's
 // directions are the arrow keys, the left shoulder skips while held (Shift), the right shoulder

@@ -49,6 +49,8 @@ constexpr float kMinFrameSeconds = 1e-6f;
 constexpr const char* kPopupMenuId = "PopupMenu1";
 // Placing the window: how often a place is asked for again, and how its settling is watched.
 constexpr int kPlaceAttempts = 2;
+// Room for the window's frame and title, which a display's usable area does not leave out.
+constexpr int kFrameAllowance = 48;
 constexpr int32_t kSettleMostMs = 400;
 constexpr int32_t kSettleSteadyMs = 60;
 constexpr uint32_t kSettlePollMs = 5;
@@ -173,9 +175,13 @@ class SdlPlatform final : public Platform, private InterfaceLayer {
         // from the frame after the click), and gets them at the timer's pace.
         if (devPanel_ || InterfaceIsModal()) RenderFrame();
     }
-    // Pointer events over the developer panel's column belong to the panel.
-    bool OnDevPanel(int windowX) const {
-        return devPanel_ && windowX >= kScreenWidth && router_.GameCapture() == 0;
+    // Pointer events over the developer panel's column and the rows below the game screen
+    // belong to the panel, and all of them while its script selector (drawn over the game
+    // screen) is open.
+    bool OnDevPanel(int windowX, int windowY) const {
+        if (!devPanel_ || router_.GameCapture() != 0) return false;
+        return devPanel_->selectorOpen ||
+               DevPanelHolds(windowX, windowY, router_.GameTop() + kScreenHeight);
     }
     // Runs a nested loop until done() holds: input goes to the modal interface, the timer keeps
     // ticking, the idle handler does not run.
@@ -623,7 +629,7 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
     const uint16_t mods = static_cast<uint16_t>(SDL_GetModState());
     switch (ev.type) {
         case SDL_MOUSEMOTION: {
-            if (OnDevPanel(ev.motion.x)) {
+            if (OnDevPanel(ev.motion.x, ev.motion.y)) {
                 ToInterface(ev);
                 return;
             }
@@ -644,7 +650,12 @@ void SdlPlatform::HandleMouse(const SDL_Event& ev) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            if (OnDevPanel(ev.button.x)) {
+            if (OnDevPanel(ev.button.x, ev.button.y)) {
+                // A press the panel took is the interface's until released, even when the
+                // selector closes on it.
+                MouseButton button;
+                if (ev.type == SDL_MOUSEBUTTONDOWN && MapSdlButton(ev.button.button, button))
+                    router_.PressOnInterface(button);
                 ToInterface(ev);
                 return;
             }
@@ -876,6 +887,7 @@ void SdlPlatform::RenderFrame() {
     presenter_.Stats().BeginPresent();
     // A dialog's strings change as the player uses it (an edit field, a list filled anew).
     if (!dialogs_.empty()) WantDialogText(*dialogs_.back());
+    if (devPanel_) ForEachDevPanelText(*devPanel_, [this](std::string_view t) { font_.Want(t); });
     if (font_.Rebuild()) {
         std::string error;
         if (!imguiRenderer_->CreateFontTexture(error)) {
@@ -978,8 +990,17 @@ void SdlPlatform::ShowDevPanel(DevPanelState* panel) {
     devPanel_ = panel;
     PlaceGameScreen();
     if (displayMode_ == DisplayMode::Window) {
-        SDL_SetWindowSize(presenter_.Window(), ContentWidth() * scale, ContentHeight() * scale);
-        SDL_SetWindowPosition(presenter_.Window(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        // ... unless the wider window would not fit the display: then it is scaled down to fit.
+        tavrin::WindowSize size{ContentWidth() * scale, ContentHeight() * scale};
+        SDL_Rect usable{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(presenter_.Window()));
+        if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+            size = PanelWindowSize(usable.w, usable.h - kFrameAllowance, ContentWidth(),
+                                   ContentHeight(), scale);
+        }
+        SDL_SetWindowSize(presenter_.Window(), size.width, size.height);
+        SDL_SetWindowPosition(presenter_.Window(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     }
     RenderFrame();
 }
@@ -1124,8 +1145,6 @@ Point SdlPlatform::SettledWindowPosition() {
 tavrin::WindowSize SdlPlatform::ChooseFirstWindowSize() const {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kWindowWidth, kWindowHeight};
-    // Room for the window's frame and title, which the usable area does not leave out.
-    constexpr int kFrameAllowance = 48;
     return FirstWindowSize(usable.w, usable.h - kFrameAllowance, kWindowWidth, kWindowHeight);
 }
 
