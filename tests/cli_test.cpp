@@ -70,6 +70,33 @@ TEST(Tvntool, PacksListsAndExtractsScripts) {
     EXPECT_EQ(*ReadWholeFile(out), (Bytes{0x8C, 0x9B, 0x88, 0x8C, 0x00}));
 }
 
+// A new writer's first steps: tvntool new, then its build script packs the game, checks it and
+// replays its play-through headless to the game's end with its expectations; the game passes
+// the checker on its own too.
+TEST(Tvntool, NewWritesAStarterGameThatBuildsChecksAndPlaysToItsEnd) {
+    TempDir dir;
+    const std::string tool = TVNTOOL_BINARY;
+    const auto game = dir.Path() / "mygame";
+    const CommandRun made = Shell(tool + " new " + Q(game), dir.Path() / "run");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const CommandRun built = Shell(
+        "TVNTOOL=" + Q(TVNTOOL_BINARY) + " TAVRIN=" + Q(TAVRIN_BINARY) + " " + Q(game / "build.sh"),
+        dir.Path() / "run");
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+    for (const char* archive : {"qz_data.tvn", "qz_gra.tvn", "qz_wav1.tvn", "qz_bgm.tvn"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(game / "game" / archive)) << archive;
+    }
+    const CommandRun check =
+        Shell(std::string(TAVRIN_BINARY) + " --check " + Q(game / "game"), dir.Path() / "run");
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "");
+
+    // A folder that holds something is never written into.
+    const CommandRun again = Shell(tool + " new " + Q(game), dir.Path() / "run");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("not an empty folder"), std::string::npos) << again.err;
+}
+
 // Every character code page 932 lacks is named in one run, by file, line and column; the
 // look-alikes it stores instead are warnings and the script packs with them.
 TEST(Tvntool, NamesEveryCharacterCodePage932LacksAndWarnsOfLookAlikes) {

@@ -1413,7 +1413,40 @@ void ViewerPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
     out.push_back({"v_lock", LockPlate(gothic).ToSurface()});
 }
 
+// The pictures the engine draws its window, buttons, choices, backlog, tree and save screens
+// with, in the layouts it reads.
+void SystemPictures(std::vector<Picture>& out, Font& mincho, Font& gothic) {
+    out.push_back({"sys_sw", ChoiceButton(400)});
+    out.push_back({"sys_sw2", ChoiceButton(720)});
+    out.push_back({"sys_qbtn", QuickButtons()});
+    out.push_back({"sys_clickw", ClickWait()});
+    out.push_back({"sys_gaiji", Gaiji()});
+    out.push_back({"sys_tips", Tips()});
+    out.push_back({"sys_tw0", WindowStyle()});
+    out.push_back({"sys_blog", BacklogBackdrop(gothic)});
+    out.push_back({"sys_cld", DatePlate()});
+    out.push_back({"sys_m1btn", MenuButtons(gothic)});
+    out.push_back({"sys_bl_bar", BacklogBar()});
+    out.push_back({"sys_bl_cur", StackedMarker(24, 20, kCream)});
+    out.push_back({"sys_blVR.bmp", VoiceButton(gothic)});
+    out.push_back({"sys_st", TreePlates()});
+    out.push_back({"sl_load", SaveListScreen(mincho, gothic, "ロード")});
+    out.push_back({"sl_save", SaveListScreen(mincho, gothic, "セーブ")});
+    out.push_back({"sl_edit", OrganiseScreen(mincho, gothic)});
+    out.push_back({"sl_parts", OrganiseParts(gothic)});
+}
+
 }  // namespace
+
+std::vector<Picture> DrawStarterPictures(Font& mincho, Font& gothic) {
+    std::vector<Picture> out;
+    out.push_back({"Agarden", Garden().ToSurface()});
+    const Look hero{Hair::Long,    Hex(0x3A2E4A), Hex(0xFBE3D3), Hex(0x9C8CC8), Hex(0x6A5A9C),
+                    Hex(0xD0555F), Hex(0x6A4AA0), true,          false};
+    Character(out, "hero", hero, {Eyes::Open, Mouth::Smile, Brows::Neutral, true});
+    SystemPictures(out, mincho, gothic);
+    return out;
+}
 
 std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     std::vector<Picture> out;
@@ -1448,24 +1481,7 @@ std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic) {
     Character(out, "chiyo1", chiyo, {Eyes::Smile, Mouth::Smile, Brows::Neutral, true});
     Character(out, "chiyo2", chiyo, {Eyes::Open, Mouth::Frown, Brows::Worried});
 
-    out.push_back({"sys_sw", ChoiceButton(400)});
-    out.push_back({"sys_sw2", ChoiceButton(720)});
-    out.push_back({"sys_qbtn", QuickButtons()});
-    out.push_back({"sys_clickw", ClickWait()});
-    out.push_back({"sys_gaiji", Gaiji()});
-    out.push_back({"sys_tips", Tips()});
-    out.push_back({"sys_tw0", WindowStyle()});
-    out.push_back({"sys_blog", BacklogBackdrop(gothic)});
-    out.push_back({"sys_cld", DatePlate()});
-    out.push_back({"sys_m1btn", MenuButtons(gothic)});
-    out.push_back({"sys_bl_bar", BacklogBar()});
-    out.push_back({"sys_bl_cur", StackedMarker(24, 20, kCream)});
-    out.push_back({"sys_blVR.bmp", VoiceButton(gothic)});
-    out.push_back({"sys_st", TreePlates()});
-    out.push_back({"sl_load", SaveListScreen(mincho, gothic, "ロード")});
-    out.push_back({"sl_save", SaveListScreen(mincho, gothic, "セーブ")});
-    out.push_back({"sl_edit", OrganiseScreen(mincho, gothic)});
-    out.push_back({"sl_parts", OrganiseParts(gothic)});
+    SystemPictures(out, mincho, gothic);
     ViewerPictures(out, mincho, gothic);
     RecollectionPictures(out, mincho, gothic);
     return out;

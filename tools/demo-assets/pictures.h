@@ -19,6 +19,10 @@ struct Picture {
 // fonts: Mincho for titles, Gothic for labels.
 std::vector<Picture> DrawAllPictures(Font& mincho, Font& gothic);
 
+// What "tvntool new" starts a game with: the background Agarden, the character Bhero with its
+// mask Mhero, and every system picture of the demo.
+std::vector<Picture> DrawStarterPictures(Font& mincho, Font& gothic);
+
 // The recollection screen's pictures (recollection_pictures.cpp).
 void RecollectionPictures(std::vector<Picture>& out, Font& mincho, Font& gothic);
 

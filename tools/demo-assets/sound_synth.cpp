@@ -650,7 +650,9 @@ std::vector<VoiceLine> FindVoiceLines(const std::filesystem::path& scriptDir) {
     return lines;
 }
 
-std::vector<Sound> SynthMusic() {
+namespace {
+
+std::vector<Track> MusicTracks() {
     // Chords as midi notes, root first.
     const std::vector<int> C{48, 52, 55}, Am{45, 48, 52}, F{41, 45, 48}, G{43, 47, 50},
         Em{40, 43, 47}, Dm{38, 41, 45}, E{40, 44, 47}, Bb{46, 50, 53}, CE{40, 43, 48};
@@ -673,9 +675,22 @@ std::vector<Sound> SynthMusic() {
          true},
         {"M03", 80, major, 53, {F, CE, Dm, Bb, F, C, Bb, C, Dm, Bb, F, C, Bb, C, F, F}, 303, false},
     };
+    return tracks;
+}
+
+}  // namespace
+
+std::vector<Sound> SynthMusic() {
     std::vector<Sound> out;
-    for (const Track& t : tracks) out.push_back(RenderTrack(t));
+    for (const Track& t : MusicTracks()) out.push_back(RenderTrack(t));
     return out;
+}
+
+Sound SynthMusicTrack(std::string_view name) {
+    for (const Track& t : MusicTracks()) {
+        if (t.name == name) return RenderTrack(t);
+    }
+    return {};
 }
 
 std::vector<Sound> SynthEffects() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demo {
@@ -20,6 +21,8 @@ inline constexpr int kMusicRate = 22050;
 inline constexpr int64_t kMusicLoopStart = 2 * kMusicRate;
 
 std::vector<Sound> SynthMusic();
+// One track of the music by its name (M01, M02, M03); an empty sound for another name.
+Sound SynthMusicTrack(std::string_view name);
 // One-shot effects and the system sounds SSE01..SSE11.
 std::vector<Sound> SynthEffects();
 // Effects that loop (they go into the archive whose sounds the engine loops).

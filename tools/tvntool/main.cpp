@@ -23,6 +23,7 @@
 #include "core/text/sjis.h"
 
 #include "animation_folder.h"
+#include "starter_game.h"
 #include "text_commands.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +42,7 @@ constexpr char kUsage[] =
     "                    [--loop-start SAMPLE] FILE...\n"
     "       tvntool pack OUT.tvn DIR\n"
     "       tvntool sizes PICTURE...\n"
+    "       tvntool new DIR\n"
     "       tvntool text export GAMEDIR OUT.pot\n"
     "       tvntool text import GAMEDIR LANG.po OUT_DIR [--strict]\n"
     "  (layout M stores .png files as packed pictures, .wav files as WADY sound and .jpg\n"
@@ -51,7 +53,8 @@ constexpr char kUsage[] =
     "   what each .png or .jpg picture would take packed, against its PNG size; an animation\n"
     "   entry extracts with --decode to a folder of frames, sound and anim.txt, and such a\n"
     "   folder packs back as one FILE; text export writes every line a player reads as a\n"
-    "   gettext template, text import a translated catalog as the patch OUT_DIR/qz_data2.tvn)\n";
+    "   gettext template, text import a translated catalog as the patch OUT_DIR/qz_data2.tvn;\n"
+    "   new writes a starter game's sources and its build script build.sh into DIR)\n";
 
 // The list unpack writes beside the entries' files and pack of a folder reads.
 constexpr char kPackList[] = "tvnpack.txt";
@@ -717,6 +720,14 @@ int Run(const std::string& verb, const std::vector<std::string>& args) {
     if (verb == "pack") return Pack(args);
     if (verb == "unpack") return Unpack(args);
     if (verb == "sizes") return Sizes(args);
+    if (verb == "new") {
+        if (args.size() != 1) return Usage("new takes DIR");
+        const std::string error = tvntool::WriteStarterGame(args[0]);
+        if (!error.empty()) return Fail(error);
+        std::fprintf(stderr, "tvntool: a starter game in %s: run %s/build.sh, then play %s/game\n",
+                     args[0].c_str(), args[0].c_str(), args[0].c_str());
+        return 0;
+    }
     if (verb == "text") return tvntool::TextCommand(args);
     if (verb == "--help" || verb == "-h") {
         std::fputs(kUsage, stdout);
