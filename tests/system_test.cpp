@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/sjis.h"
 #include "play_fixture.h"
 #include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {
@@ -374,7 +374,7 @@ TEST(Toolbar, ControlsSitWhereTheMainWindowPlacesThem) {
         {"SpeedButton2", 280, 49, true}, {"SpeedButton7", 360, 57, true},
         {"TrackBar1", 424, 89, false},   {"SpeedButton6", 584, 89, false},
     };
-    ToolbarModel m = DefaultToolbar();
+    ToolbarModel m = DefaultToolbar(InterfaceCatalog());
     ASSERT_EQ(m.controls.size(), std::size(expected));
     for (size_t i = 0; i < m.controls.size(); ++i) {
         const ToolbarControl& c = m.controls[i];

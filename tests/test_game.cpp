@@ -10,10 +10,10 @@
 
 #include "core/resources/packed_picture.h"
 #include "core/resources/script_codec.h"
-#include "shell/frame_loop.h"
-#include "shell/startup.h"
 #include "core/sound/wady_encoder.h"
 #include "core/text/sjis.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
 
 namespace tavrin::testing {
 namespace fs = std::filesystem;
@@ -63,7 +63,7 @@ TestGame& TestGame::Setting(std::string_view name, std::string_view value) {
 }
 
 Paths TestGame::GamePaths() const {
-    return Paths{gameDir_, gameDir_, configDir_ / "settings.ini"};
+    return Paths{gameDir_, gameDir_, configDir_ / "settings.ini", catalogDir_};
 }
 
 void TestGame::Write() {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/graphics/surface.h"
+#include "core/resources/archive.h"
+#include "core/settings/settings_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
-#include "core/resources/archive.h"
 #include "shell/engine.h"
 #include "shell/events.h"
-#include "core/settings/settings_store.h"
 
 namespace tavrin::testing {
 
@@ -49,6 +49,11 @@ class TestGame {
                       ArchiveId archive = ArchiveId::Gra);
     // A settings value written before start ("KESTRIA" section).
     TestGame& Setting(std::string_view name, std::string_view value);
+    // The folder of the interface catalogs the engine reads (none by default).
+    TestGame& Catalogs(std::filesystem::path dir) {
+        catalogDir_ = std::move(dir);
+        return *this;
+    }
 
     // Writes the archives and the settings file.
     void Write();
@@ -73,6 +78,7 @@ class TestGame {
     TempDir temp_;
     std::filesystem::path gameDir_;
     std::filesystem::path configDir_;
+    std::filesystem::path catalogDir_;
     std::map<ArchiveId, std::vector<ArchiveMember>> archives_;
     std::vector<std::pair<std::string, std::string>> settings_;
     HeadlessPlatform platform_;

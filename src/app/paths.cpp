@@ -36,6 +36,15 @@ fs::path InstalledDemoDir(const fs::path& executableDir) {
     return Absolute(executableDir / TAVRIN_DEMO_FROM_BIN);
 }
 
+// The interface catalogs: locale/ beside a program run from its build folder, else those of
+// the installed prefix.
+fs::path CatalogDir(const fs::path& executableDir) {
+    std::error_code ec;
+    const fs::path beside = executableDir / "locale";
+    if (fs::is_directory(beside, ec)) return Absolute(beside);
+    return Absolute(executableDir / TAVRIN_LOCALE_FROM_BIN);
+}
+
 }  // namespace
 
 std::optional<fs::path> DefaultGameDir(const fs::path& executableDir) {
@@ -69,6 +78,7 @@ Paths ResolvePaths(const PathOptions& options, const fs::path& executableDir) {
                                    ? Absolute(*options.configDir)
                                    : EnvDir("XDG_CONFIG_HOME", ".config") / "duskfern";
     paths.settingsFile = configDir / "settings.ini";
+    paths.catalogDir = CatalogDir(executableDir);
     return paths;
 }
 

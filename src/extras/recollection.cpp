@@ -14,6 +14,7 @@
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
+#include "text/interface_text.h"
 #include "text/screen_font.h"
 
 namespace tavrin {
@@ -249,9 +250,9 @@ void StartPlayList(TForm1& e) {
 
 class SlotNameDialog : public Dialog {
   public:
-    explicit SlotNameDialog(std::string text) : remembered_(text) {
+    SlotNameDialog(const TForm1& e, std::string text) : remembered_(text) {
         name = "TForm6";
-        caption = Sjis("回想スロット");
+        caption = Sjis(Tr(e, "回想スロット"));
         width = 360;
         height = 110;
         using K = DialogControlKind;
@@ -259,10 +260,10 @@ class SlotNameDialog : public Dialog {
         edit.text = std::move(text);
         edit.maxBytes = kRecollectionNameSize - 1;
         controls = {
-            MakeControl("Label1", K::Label, "回想スロットに名前を付けます（全角１８文字まで）", 12,
-                        10, 336, 16),
-            edit, MakeControl("BitBtn1", K::Button, "OK", 176, 72, 80, 26),
-            MakeControl("BitBtn2", K::Button, "Cancel", 268, 72, 80, 26)};
+            MakeControl("Label1", K::Label,
+                        Tr(e, "回想スロットに名前を付けます（全角１８文字まで）"), 12, 10, 336, 16),
+            edit, MakeControl("BitBtn1", K::Button, Tr(e, "OK"), 176, 72, 80, 26),
+            MakeControl("BitBtn2", K::Button, Tr(e, "Cancel"), 268, 72, 80, 26)};
         defaultButton = "BitBtn1";
     }
     void Pressed(DialogControl& c) override {
@@ -286,7 +287,7 @@ class SlotNameDialog : public Dialog {
 
 void RenameSlot(TForm1& e) {
     RecollectionState& r = R(e);
-    SlotNameDialog dialog(SlotName(e, r.slot));
+    SlotNameDialog dialog(e, SlotName(e, r.slot));
     HeldFlag::Scope busy(e.modes.ModalBusy);
     e.platform.RunDialog(dialog);
     busy.Release();
@@ -343,9 +344,10 @@ void ButtonClick(TForm1& e, int b) {
 
 // The right button's menu over a scene cell: its items do what buttons 5 and 6 do.
 void SceneMenu(TForm1& e, int cell) {
-    static const std::vector<std::string> kItems = {Sjis("登録"), Sjis("確認")};
+    const std::vector<std::string> items = {Sjis(Tr(e, "scene menu", "登録")),
+                                            Sjis(Tr(e, "scene menu", "確認"))};
     HeldFlag::Scope busy(e.modes.ModalBusy);
-    const int picked = e.platform.ContextMenu(CellOrigin(cell), kItems);
+    const int picked = e.platform.ContextMenu(CellOrigin(cell), items);
     busy.Release();
     if (picked == 0) ButtonClick(e, 5);
     if (picked == 1) ButtonClick(e, 6);

@@ -224,6 +224,12 @@ class Platform {
 
     virtual MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                         MessageBoxKind kind, MessageBoxIcon icon) = 0;
+    // The captions of the message boxes' buttons in the interface's language (Shift-JIS); a
+    // platform that draws no buttons of its own ignores them.
+    virtual void SetMessageBoxButtons(std::string_view okSjis, std::string_view cancelSjis) {
+        (void)okSjis;
+        (void)cancelSjis;
+    }
     // Shows a dialog modally and returns once it has closed (its `open` is false) or the
     // program is closing. The timer keeps ticking meanwhile; the game gets no input.
     virtual void RunDialog(Dialog& dialog) = 0;

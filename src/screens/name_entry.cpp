@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "screens/system.h"
 #include "shell/engine.h"
+#include "text/interface_text.h"
 
 namespace tavrin {
 namespace {
@@ -23,15 +24,17 @@ class NameEntryDialog : public Dialog {
   public:
     explicit NameEntryDialog(TForm1& e) : e_(e) {
         name = "TForm2";
-        caption = Sjis("名前の変更");
+        caption = Sjis(Tr(e, "名前の変更"));
         width = 237;
         height = 101;
         defaultButton = "Button1";
-        controls.push_back(
-            MakeControl("StaticText1", K::Label, "主人公の名前を入力してください。", 8, 8, 0, 0));
+        controls.push_back(MakeControl("StaticText1", K::Label,
+                                       Tr(e, "主人公の名前を入力してください。"), 8, 8, 0, 0));
         controls.push_back(MakeControl("StaticText2", K::Label,
-                                       "姓名とも全角３文字以内でお願いします。", 16, 24, 0, 0));
-        controls.push_back(MakeControl("Label1", K::Label, "姓　　　　　　　名", 8, 48, 0, 0));
+                                       Tr(e, "姓名とも全角３文字以内でお願いします。"), 16, 24, 0,
+                                       0));
+        controls.push_back(
+            MakeControl("Label1", K::Label, Tr(e, "姓　　　　　　　名"), 8, 48, 0, 0));
         DialogControl surname = MakeControl("Edit1", K::Edit, "", 8, 64, 57, 21);
         surname.text = std::string(e.vars.StringSlot(0));
         surname.maxBytes = kEditBytes;
@@ -40,7 +43,7 @@ class NameEntryDialog : public Dialog {
         given.text = std::string(e.vars.StringSlot(1));
         given.maxBytes = kEditBytes;
         controls.push_back(given);
-        controls.push_back(MakeControl("Button1", K::Button, "ＯＫ", 160, 56, 67, 33));
+        controls.push_back(MakeControl("Button1", K::Button, Tr(e, "ＯＫ"), 160, 56, 67, 33));
     }
 
     void Pressed(DialogControl& c) override {

@@ -14,6 +14,7 @@
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/glyphs.h"
+#include "text/interface_text.h"
 #include "text/screen_font.h"
 
 namespace tavrin {
@@ -71,7 +72,6 @@ constexpr Point kCopyPatchAt{329, 20};
 constexpr int kSlotIconRow = 184;
 constexpr int kFloatingIconRow = 144;
 
-constexpr char kDamagedNotice[] = "セーブデータが壊れています";
 constexpr int kDamagedNoticeMs = 500;
 
 SaveLoadState& St(TForm1& e) {
@@ -167,7 +167,7 @@ void DrawList(TForm1& e, Surface& target) {
         if (probe.state == SlotState::Present) {
             s.listText[k] = Numbered(slot, probe.header);
         } else if (probe.state == SlotState::Damaged) {
-            s.listText[k] = Numbered(slot, Sjis("（破損）"));
+            s.listText[k] = Numbered(slot, Sjis(Tr(e, "（破損）")));
         }
         DrawShadowed(e, target, kListLeft, y,
                      s.exists[k] ? std::string_view(s.listText[k]) : Numbered(slot, ""));
@@ -187,7 +187,7 @@ void DrawGrid(TForm1& e, Surface& target) {
         BlendParts(s.parts, 0, kSlotIconRow, kSlotCellWidth, kSlotCellHeight, kSlotCellWidth,
                    kSlotIconRow, target, at.x, at.y);
         s.listText[k] = probe.state == SlotState::Present ? Numbered(n, probe.header)
-                                                          : Numbered(n, Sjis("（破損）"));
+                                                          : Numbered(n, Sjis(Tr(e, "（破損）")));
     }
 }
 
@@ -271,7 +271,7 @@ void ListClick(TForm1& e, int x, int y) {
         if (!s.exists[k]) return;
         if (SaveFolderOf(e).Probe(slot).state == SlotState::Damaged) {
             // Refused here, over the list, which stays open for another choice.
-            ShowNotice(e, Sjis(kDamagedNotice), kDamagedNoticeMs);
+            ShowNotice(e, Sjis(Tr(e, "セーブデータが壊れています")), kDamagedNoticeMs);
             return;
         }
         CloseSaveLoadScreen(e);
@@ -281,7 +281,7 @@ void ListClick(TForm1& e, int x, int y) {
     }
     s.hovered = row;
     if (s.exists[k]) {
-        AskConfirm(e, Sjis("上書きしてよろしいですか？"), kActionOverwriteSlot);
+        AskConfirm(e, Sjis(Tr(e, "上書きしてよろしいですか？")), kActionOverwriteSlot);
         return;
     }
     // The game picture comes back first: the notice shows over it and the thumbnail is of it.

@@ -19,6 +19,7 @@
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
+#include "text/interface_text.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -310,7 +311,8 @@ void SaveSlot(TForm1& e, int slot, bool silent) {
     }
     if (!silent) {
         if (written) SyncSystemData(e);
-        ShowNotice(e, Sjis(written ? "セーブしました" : "セーブできませんでした"), kSaveNoticeMs);
+        ShowNotice(e, Sjis(written ? Tr(e, "セーブしました") : Tr(e, "セーブできませんでした")),
+                   kSaveNoticeMs);
     }
 }
 
@@ -321,7 +323,7 @@ void LoadSlot(TForm1& e, int slot) {
     if (read.state == SlotState::Empty) return;
     if (!read.file) {
         Diagnose("damaged", slot, folder);
-        ShowNotice(e, Sjis("セーブデータが壊れています"), kSaveNoticeMs);
+        ShowNotice(e, Sjis(Tr(e, "セーブデータが壊れています")), kSaveNoticeMs);
         return;
     }
     const SlotFile& file = *read.file;
@@ -330,7 +332,7 @@ void LoadSlot(TForm1& e, int slot) {
                      SjisUpper(ScriptName(file.names.lastLoadedScript)))) {
         std::fprintf(stderr, "tavrin: slot %d needs the script %s, which the game lacks\n", slot,
                      Cp932ToUtf8(file.names.lastLoadedScript).c_str());
-        ShowNotice(e, Sjis("セーブデータが壊れています"), kSaveNoticeMs);
+        ShowNotice(e, Sjis(Tr(e, "セーブデータが壊れています")), kSaveNoticeMs);
         return;
     }
     Modes& m = e.modes;
@@ -350,7 +352,7 @@ void LoadSlot(TForm1& e, int slot) {
 
     StopMusicAsTrackZero(e);
     if (slot <= kLastPlayerSlot) SystemSoundPlay(e, "SSE06");
-    ShowNotice(e, Sjis("ロードします"), kLoadNoticeMs);
+    ShowNotice(e, Sjis(Tr(e, "ロードします")), kLoadNoticeMs);
     const int32_t trackBefore = e.vars.S[sv::kMusicCurrent];
 
     RestoreVariables(file, e.vars);

@@ -13,6 +13,7 @@
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
+#include "text/interface_text.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -42,15 +43,15 @@ void StoreText(TForm1& e, const char* name, const std::string& sjis) {
     e.settingsFile.Write(store);
 }
 
-DialogControl Radio(const char* name, const char* captionUtf8, int x, int y, int w, int h,
-                    const char* a, const char* b, int value) {
+DialogControl Radio(const char* name, std::string_view captionUtf8, int x, int y, int w, int h,
+                    std::string_view a, std::string_view b, int value) {
     DialogControl c = MakeControl(name, K::RadioGroup, captionUtf8, x, y, w, h);
     c.items = {Sjis(a), Sjis(b)};
     c.value = std::clamp(value, 0, 1);
     return c;
 }
 
-DialogControl Check(const char* name, const char* captionUtf8, int x, int y, bool on) {
+DialogControl Check(const char* name, std::string_view captionUtf8, int x, int y, bool on) {
     DialogControl c = MakeControl(name, K::CheckBox, captionUtf8, x, y, 0, 0);
     c.value = on ? 1 : 0;
     return c;
@@ -100,48 +101,49 @@ void SettingsDialog::Build() {
         return row ? ReadSetting(store, *row) : 0;
     };
     name = "TForm3";
-    caption = Sjis("システム設定");
+    caption = Sjis(Tr(e_, "システム設定"));
     width = 676;
     height = 291;
     defaultButton = "Button2";
 
-    controls.push_back(Radio("RadioGroup6", "スクリーンモード", 8, 4, 116, 56, "ウィンドウ",
-                             "全画面", stored("RadioGroup6") != 0));
-    controls.push_back(Radio("RadioGroup4", "グラフィック表示", 8, 60, 116, 56, "通常", "高速",
-                             stored("RadioGroup4") != 0));
-    controls.push_back(Radio("RadioGroup5", "文字表示速度", 8, 116, 116, 56, "通常", "高速",
-                             stored("RadioGroup5") != 0));
-    controls.push_back(Radio("RadioGroup3", "アニメーション", 8, 172, 116, 56, "速度優先",
-                             "画質優先", stored("RadioGroup3") != 0));
+    controls.push_back(Radio("RadioGroup6", Tr(e_, "スクリーンモード"), 8, 4, 116, 56,
+                             Tr(e_, "ウィンドウ"), Tr(e_, "全画面"), stored("RadioGroup6") != 0));
+    controls.push_back(Radio("RadioGroup4", Tr(e_, "グラフィック表示"), 8, 60, 116, 56,
+                             Tr(e_, "通常"), Tr(e_, "高速"), stored("RadioGroup4") != 0));
+    controls.push_back(Radio("RadioGroup5", Tr(e_, "文字表示速度"), 8, 116, 116, 56, Tr(e_, "通常"),
+                             Tr(e_, "高速"), stored("RadioGroup5") != 0));
+    controls.push_back(Radio("RadioGroup3", Tr(e_, "アニメーション"), 8, 172, 116, 56,
+                             Tr(e_, "速度優先"), Tr(e_, "画質優先"), stored("RadioGroup3") != 0));
 
-    controls.push_back(MakeControl("GroupBox1", K::Group, "音設定", 130, 4, 200, 110));
-    controls.push_back(Radio("RadioGroup2", "ボイス", 138, 18, 90, 56, "あり", "なし",
-                             stored("RadioGroup2") != 0));
-    controls.push_back(Radio("RadioGroup1", "ＢＧＭ", 234, 18, 90, 56, "あり", "なし",
-                             stored("RadioGroup1") != 0));
+    controls.push_back(MakeControl("GroupBox1", K::Group, Tr(e_, "音設定"), 130, 4, 200, 110));
+    controls.push_back(Radio("RadioGroup2", Tr(e_, "ボイス"), 138, 18, 90, 56, Tr(e_, "あり"),
+                             Tr(e_, "なし"), stored("RadioGroup2") != 0));
+    controls.push_back(Radio("RadioGroup1", Tr(e_, "ＢＧＭ"), 234, 18, 90, 56, Tr(e_, "あり"),
+                             Tr(e_, "なし"), stored("RadioGroup1") != 0));
     controls.push_back(
-        Check("CheckBox7", "クリックで音声を切る", 138, 76, stored("CheckBox7") != 0));
+        Check("CheckBox7", Tr(e_, "クリックで音声を切る"), 138, 76, stored("CheckBox7") != 0));
     // Sound that goes on while another program has the focus.
-    controls.push_back(
-        Check("CheckBox8", "非アクティブ時も音を鳴らす", 138, 94, stored("CheckBox8") != 0));
+    controls.push_back(Check("CheckBox8", Tr(e_, "非アクティブ時も音を鳴らす"), 138, 94,
+                             stored("CheckBox8") != 0));
 
     controls.push_back(MakeControl("GroupBox2", K::Group, "DirectSound", 130, 116, 200, 112));
-    controls.push_back(MakeControl("Label1", K::Label, "全体音量", 138, 134, 0, 0));
+    controls.push_back(MakeControl("Label1", K::Label, Tr(e_, "全体音量"), 138, 134, 0, 0));
     controls.push_back(
         Track("TrackBar1", 198, 132, 124, 0, kVolumeFloor, 0, e_.sound.overallVolume));
     controls.push_back(MakeControl("Label2", K::Label, "BGM", 138, 156, 0, 0));
     controls.push_back(Track("TrackBar4", 198, 154, 124, 0, kVolumeFloor, 0, stored("TrackBar4")));
-    controls.push_back(MakeControl("Button1", K::Button, "ボイス", 138, 176, 52, 20));
+    controls.push_back(MakeControl("Button1", K::Button, Tr(e_, "ボイス"), 138, 176, 52, 20));
     controls.push_back(Track("TrackBar2", 198, 176, 124, 0, kVolumeFloor, 0, stored("TrackBar2")));
-    controls.push_back(MakeControl("Label3", K::Label, "効果音", 138, 200, 0, 0));
+    controls.push_back(MakeControl("Label3", K::Label, Tr(e_, "効果音"), 138, 200, 0, 0));
     controls.push_back(Track("TrackBar3", 198, 198, 124, 0, kVolumeFloor, 0, stored("TrackBar3")));
     DialogControl fourth =
         Track("TrackBar9", 198, 220, 124, 0, kVolumeFloor, 0, stored("TrackBar9"));
     fourth.visible = false;
     controls.push_back(fourth);
 
-    controls.push_back(MakeControl("GroupBox3", K::Group, "テキスト表示", 338, 4, 330, 112));
-    controls.push_back(MakeControl("Label4", K::Label, "フォント(※1)", 346, 20, 0, 0));
+    controls.push_back(
+        MakeControl("GroupBox3", K::Group, Tr(e_, "テキスト表示"), 338, 4, 330, 112));
+    controls.push_back(MakeControl("Label4", K::Label, Tr(e_, "フォント(※1)"), 346, 20, 0, 0));
     DialogControl fonts = MakeControl("ComboBox1", K::ComboBox, "", 346, 36, 190, 0);
     fonts.items = FilterFontNames(InstalledFontFamiliesSjis());
     const std::string current = ReadTextSetting(store, *TextSettingRowForControl("ComboBox1"));
@@ -151,18 +153,21 @@ void SettingsDialog::Build() {
         if (fonts.items[i] == current) fonts.value = static_cast<int>(i);
     }
     controls.push_back(std::move(fonts));
-    controls.push_back(Check("CheckBox5", "太字", 546, 38, stored("CheckBox5") != 0));
-    controls.push_back(MakeControl("Label5", K::Label, "フォントサイズ", 346, 70, 0, 0));
+    controls.push_back(Check("CheckBox5", Tr(e_, "太字"), 546, 38, stored("CheckBox5") != 0));
+    controls.push_back(MakeControl("Label5", K::Label, Tr(e_, "フォントサイズ"), 346, 70, 0, 0));
     DialogControl size = MakeControl("CSpinEdit1", K::SpinEdit, "", 436, 66, 90, 0);
     size.minimum = kSmallestDialogFont;
     size.maximum = kLargestDialogFont;
     size.value = std::clamp(stored("CSpinEdit1"), kSmallestDialogFont, kLargestDialogFont);
     controls.push_back(size);
-    controls.push_back(Radio("RadioGroup8", "フォント描画方法", 540, 56, 122, 58, "アンチあり(※2)",
-                             "アンチなし", stored("RadioGroup8") != 0));
+    controls.push_back(Radio("RadioGroup8", Tr(e_, "フォント描画方法"), 540, 56, 122, 58,
+                             Tr(e_, "アンチあり(※2)"), Tr(e_, "アンチなし"),
+                             stored("RadioGroup8") != 0));
 
-    controls.push_back(MakeControl("GroupBox4", K::Group, "テキスト背景", 338, 120, 156, 108));
-    controls.push_back(MakeControl("Label6", K::Label, "R    G    B  透過", 346, 136, 0, 0));
+    controls.push_back(
+        MakeControl("GroupBox4", K::Group, Tr(e_, "テキスト背景"), 338, 120, 156, 108));
+    controls.push_back(
+        MakeControl("Label6", K::Label, Tr(e_, "R    G    B  透過"), 346, 136, 0, 0));
     controls.push_back(ColourBar("TrackBar5", 346, stored("TrackBar5")));
     controls.push_back(ColourBar("TrackBar6", 368, stored("TrackBar6")));
     controls.push_back(ColourBar("TrackBar7", 390, stored("TrackBar7")));
@@ -170,30 +175,30 @@ void SettingsDialog::Build() {
     DialogControl preview = MakeControl("Image1", K::ColourBox, "", 440, 152, 46, 30);
     preview.colour = PreviewColour(e_.settings);
     controls.push_back(preview);
-    controls.push_back(MakeControl("Button3", K::Button, "Default", 436, 196, 54, 20));
+    controls.push_back(MakeControl("Button3", K::Button, Tr(e_, "Default"), 436, 196, 54, 20));
 
     controls.push_back(
-        Check("CheckBox2", "選択時にスキップ等を解除", 502, 126, stored("CheckBox2") != 0));
+        Check("CheckBox2", Tr(e_, "選択時にスキップ等を解除"), 502, 126, stored("CheckBox2") != 0));
     controls.push_back(
-        Check("CheckBox1", "未読でスキップ等を止める", 502, 148, stored("CheckBox1") != 0));
+        Check("CheckBox1", Tr(e_, "未読でスキップ等を止める"), 502, 148, stored("CheckBox1") != 0));
     DialogControl memory =
-        Check("CheckBox3", "メモリ使用を節約しない", 502, 170, stored("CheckBox3") != 0);
+        Check("CheckBox3", Tr(e_, "メモリ使用を節約しない"), 502, 170, stored("CheckBox3") != 0);
     memory.visible = false;
     controls.push_back(memory);
-    controls.push_back(Check("CheckBox4", "ドラマモード（音声再生中テキスト非表示）", 8, 234,
-                             e_.vars.S[sv::kDramaMode] != 0));
+    controls.push_back(Check("CheckBox4", Tr(e_, "ドラマモード（音声再生中テキスト非表示）"), 8,
+                             234, e_.vars.S[sv::kDramaMode] != 0));
     controls.push_back(
-        Check("CheckBox6", "日付を表示する", 300, 234, e_.vars.S[sv::kDateShown] != 0));
+        Check("CheckBox6", Tr(e_, "日付を表示する"), 300, 234, e_.vars.S[sv::kDateShown] != 0));
     // Sharp pixels on a large window or monitor, at the cost of wider black bars.
     controls.push_back(
-        Check("CheckBox9", "整数倍でのみ拡大する", 440, 234, stored("CheckBox9") != 0));
+        Check("CheckBox9", Tr(e_, "整数倍でのみ拡大する"), 440, 234, stored("CheckBox9") != 0));
 
     controls.push_back(MakeControl(
-        "Label7", K::Label, "※1 フォントの種類によっては、表示に問題が生じることがあります。", 8,
-        256, 0, 0));
-    controls.push_back(
-        MakeControl("Label8", K::Label, "※2 詳細は readme.txt をご覧ください。", 8, 272, 0, 0));
-    controls.push_back(MakeControl("Button2", K::Button, "ＯＫ", 588, 256, 80, 28));
+        "Label7", K::Label,
+        Tr(e_, "※1 フォントの種類によっては、表示に問題が生じることがあります。"), 8, 256, 0, 0));
+    controls.push_back(MakeControl("Label8", K::Label,
+                                   Tr(e_, "※2 詳細は readme.txt をご覧ください。"), 8, 272, 0, 0));
+    controls.push_back(MakeControl("Button2", K::Button, Tr(e_, "ＯＫ"), 588, 256, 80, 28));
 }
 
 void SettingsDialog::Changed(DialogControl& c) {

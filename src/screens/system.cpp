@@ -21,6 +21,7 @@
 #include "sound/channels.h"
 #include "text/backlog.h"
 #include "text/glyphs.h"
+#include "text/interface_text.h"
 #include "text/screen_font.h"
 #include "text/text_engine.h"
 
@@ -82,9 +83,9 @@ void DrawStrip(const Surface& strip, Surface& target, int top) {
     CopyRect(strip, 0, 0, strip.Width(), strip.Height(), target, 0, top);
 }
 
-void DrawAnswers(FontRasteriser& font, Surface& target, int y, bool yes) {
-    font.DrawText(target, kYesX, y, Sjis("はい"), yes ? kYellow : kGrey);
-    font.DrawText(target, kNoX, y, Sjis("いいえ"), yes ? kGrey : kYellow);
+void DrawAnswers(const TForm1& e, FontRasteriser& font, Surface& target, int y, bool yes) {
+    font.DrawText(target, kYesX, y, Sjis(Tr(e, "はい")), yes ? kYellow : kGrey);
+    font.DrawText(target, kNoX, y, Sjis(Tr(e, "いいえ")), yes ? kGrey : kYellow);
 }
 
 bool AutoModeOn(const TForm1& e) {
@@ -150,7 +151,7 @@ void MenuItemClick(TForm1& e, std::string_view name) {
     // the picture saved under the first.
     if (m.ModalBusy || m.EffectRunning || m.PendingAction != kActionNone) return;
     if (name == "N6") {
-        AskConfirm(e, Sjis("タイトルへ戻りますか？"), kActionReturnToTitle);
+        AskConfirm(e, Sjis(Tr(e, "タイトルへ戻りますか？")), kActionReturnToTitle);
     } else if (name == "N7") {
         if (FormCloseQuery(e)) e.platform.RequestClose();
     } else if (name == "N1") {
@@ -211,7 +212,7 @@ void AskConfirm(TForm1& e, std::string_view questionSjis, PendingActionValue act
     const int width = font.MeasureText(questionSjis);
     font.DrawText(s.confirmShown, (kScreenWidth - width) / 2, kQuestionY, questionSjis, kWhite);
     s.confirmBase = s.confirmShown;
-    DrawAnswers(font, s.confirmShown, kAnswerRow, false);
+    DrawAnswers(e, font, s.confirmShown, kAnswerRow, false);
     s.yesHighlighted = false;
     e.modes.PendingAction = action;
     DrawStrip(s.confirmShown, e.platform.PaintBox(), kConfirmTop);
@@ -233,7 +234,7 @@ void HighlightConfirmAnswer(TForm1& e, bool yes) {
     const int answerTop = kConfirmTop + kAnswerRow;
     CopyRect(s.confirmBase, kYesX, kAnswerRow, kScreenWidth - kYesX, kConfirmHeight - kAnswerRow,
              pb, kYesX, answerTop);
-    DrawAnswers(SystemFont(e, kConfirmFontPoints, false), pb, answerTop, yes);
+    DrawAnswers(e, SystemFont(e, kConfirmFontPoints, false), pb, answerTop, yes);
     e.platform.Refresh();
 }
 
@@ -317,6 +318,27 @@ void FadeNotice(TForm1& e, std::string_view textSjis, int holdMs) {
 }
 
 }  // namespace
+
+SystemTextFit MeasureSystemText(TForm1& e, SystemTextPlace place, std::string_view textSjis) {
+    const bool notice = place == SystemTextPlace::Notice;
+    FontRasteriser& font =
+        notice ? SystemFont(e, kNoticeFontPixels, true) : SystemFont(e, kConfirmFontPoints, false);
+    SystemTextFit fit;
+    fit.width = font.MeasureText(textSjis);
+    switch (place) {
+        case SystemTextPlace::Question:
+            fit.room = kScreenWidth;
+            break;
+        case SystemTextPlace::Yes:
+        case SystemTextPlace::No:
+            fit.room = kYesRight - kYesX;
+            break;
+        case SystemTextPlace::Notice:
+            fit.room = kScreenWidth - kNoticeShadowOffset;
+            break;
+    }
+    return fit;
+}
 
 void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
     {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/graphics/surface.h"
+#include "core/text/font_rasteriser.h"
 #include "platform/platform.h"
 #include "shell/modes.h"
-#include "core/text/font_rasteriser.h"
 
 namespace tavrin {
 
@@ -62,6 +62,17 @@ void ConfirmKeyDown(TForm1& e, Key key);
 void ConfirmKeyPress(TForm1& e, char c);
 // Fades a one-line banner in, holds it for holdMs and fades it out again; blocking.
 void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs);
+
+// Where the game screen shows a text of the confirmation box or a notice.
+enum class SystemTextPlace { Question, Yes, No, Notice };
+struct SystemTextFit {
+    int width = 0;  // what the text takes in the player's font, in pixels
+    int room = 0;   // what the place gives it
+};
+// How a text (Shift-JIS) fits its place: the question and the notice have the screen's width
+// (the notice less its shadow), "はい" the part of the row a click answers yes on, "いいえ" as
+// wide a column from its own start.
+SystemTextFit MeasureSystemText(TForm1& e, SystemTextPlace place, std::string_view textSjis);
 // Leaves skip and auto-advance modes before a system function runs; unforced calls follow the
 // "BreakonSelect" setting.
 void StopSkipAndAuto(TForm1& e, bool force);

@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/text/sjis.h"
 #include "screens/system.h"
 #include "shell/engine.h"
-#include "core/text/sjis.h"
+#include "text/interface_text.h"
 
 namespace tavrin {
 namespace {
 
-ToolbarControl Button(const char* name, const char* captionUtf8, int x, int width,
+ToolbarControl Button(const char* name, std::string_view captionUtf8, int x, int width,
                       bool visible = true) {
     ToolbarControl c;
     c.name = name;
@@ -24,7 +25,7 @@ ToolbarControl Button(const char* name, const char* captionUtf8, int x, int widt
     return c;
 }
 
-ToolbarControl MenuItem(const char* name, const char* captionUtf8, bool visible = true) {
+ToolbarControl MenuItem(const char* name, std::string_view captionUtf8, bool visible = true) {
     ToolbarControl c = Button(name, captionUtf8, 0, 0, visible);
     c.kind = ToolbarControl::Kind::Menu;
     return c;
@@ -65,15 +66,15 @@ void FocusButton(TForm1& e, ToolbarControl* button) {
 
 }  // namespace
 
-ToolbarModel DefaultToolbar() {
+ToolbarModel DefaultToolbar(const InterfaceCatalog& t) {
     ToolbarModel m;
     m.controls = {
-        Button("SpeedButton1", "終了", 0, 49),
-        Button("SpeedButton4", "ロード", 64, 49),
-        Button("SpeedButton3", "セーブ", 128, 49),
-        Button("SpeedButton5", "セーブ編集", 192, 73, false),
-        Button("SpeedButton2", "設定", 280, 49),
-        Button("SpeedButton7", "自動送り", 360, 57),
+        Button("SpeedButton1", Tr(t, "終了"), 0, 49),
+        Button("SpeedButton4", Tr(t, "ロード"), 64, 49),
+        Button("SpeedButton3", Tr(t, "セーブ"), 128, 49),
+        Button("SpeedButton5", Tr(t, "セーブ編集"), 192, 73, false),
+        Button("SpeedButton2", Tr(t, "設定"), 280, 49),
+        Button("SpeedButton7", Tr(t, "自動送り"), 360, 57),
     };
     ToolbarControl track;
     track.name = "TrackBar1";
@@ -85,11 +86,13 @@ ToolbarModel DefaultToolbar() {
     track.maximum = 10;
     track.position = 3;
     m.controls.push_back(track);
-    m.controls.push_back(Button("SpeedButton6", "オートナビ終了", 584, 89, false));
+    m.controls.push_back(Button("SpeedButton6", Tr(t, "オートナビ終了"), 584, 89, false));
     m.popupItems = {
-        MenuItem("N6", "タイトルへ戻る"),        MenuItem("N7", "ゲーム終了"),
-        MenuItem("N1", "シーンスキップ", false), MenuItem("N2", "回想モード終了", false),
-        MenuItem("NCopy", "テキストをコピー"),
+        MenuItem("N6", Tr(t, "タイトルへ戻る")),
+        MenuItem("N7", Tr(t, "ゲーム終了")),
+        MenuItem("N1", Tr(t, "シーンスキップ"), false),
+        MenuItem("N2", Tr(t, "回想モード終了"), false),
+        MenuItem("NCopy", Tr(t, "テキストをコピー")),
     };
     return m;
 }

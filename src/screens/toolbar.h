@@ -1,13 +1,15 @@
 #pragma once
 
+#include "core/text/interface_catalog.h"
 #include "platform/platform.h"
 
 namespace tavrin {
 
 struct TForm1;
 
-// The tool bar row and its pop-up menu as the main window first shows them.
-ToolbarModel DefaultToolbar();
+// The tool bar row and its pop-up menu as the main window first shows them, in the
+// interface's language.
+ToolbarModel DefaultToolbar(const InterfaceCatalog& texts);
 
 // In full screen the tool bar shows only while the pointer is in this corner band.
 inline constexpr int kToolbarRevealHeight = 30;

@@ -11,6 +11,7 @@
 #include "script/command_handlers.h"
 #include "script/flow_commands.h"
 #include "shell/engine.h"
+#include "text/interface_text.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -46,7 +47,7 @@ void AskCloseAfterTransition(TForm1& e) {
     Surface& paintBox = e.platform.PaintBox();
     const Surface saved = paintBox;
     const MessageBoxResult answer =
-        e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
+        e.platform.MessageBox(Sjis(Tr(e, "ゲームを終了しますか？")), Sjis(Tr(e, "確認")),
                               MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
     if (answer == MessageBoxResult::Ok) e.modes.QuitAtStart = true;
     paintBox = saved;

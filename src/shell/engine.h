@@ -3,6 +3,10 @@
 #include <cstdint>
 
 #include "core/common/rng.h"
+#include "core/resources/archive.h"
+#include "core/script/variables.h"
+#include "core/settings/settings.h"
+#include "core/text/interface_catalog.h"
 #include "devtools/dev_panel.h"
 #include "extras/ending_roll.h"
 #include "extras/recollection.h"
@@ -12,7 +16,6 @@
 #include "graphics/scroll_roll.h"
 #include "graphics/sprites.h"
 #include "platform/platform.h"
-#include "core/resources/archive.h"
 #include "screens/save_load.h"
 #include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
@@ -20,13 +23,11 @@
 #include "script/choices.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
-#include "core/script/variables.h"
 #include "shell/frame_loop.h"
 #include "shell/input.h"
 #include "shell/modes.h"
 #include "shell/pacing.h"
 #include "shell/paths.h"
-#include "core/settings/settings.h"
 #include "sound/channels.h"
 #include "text/typing.h"
 
@@ -72,6 +73,8 @@ struct TForm1 {
     RecollectionState recollection;
     SelectionTreeState tree;
     DisplayState display;
+    // The engine's own interface in the player's language (text/interface_text.h).
+    InterfaceCatalog interfaceText;
 };
 
 }  // namespace tavrin

@@ -23,6 +23,7 @@
 #include "shell/input_route.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
+#include "text/interface_text.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -148,7 +149,7 @@ void QuickSlotKey(TForm1& e, bool save) {
     if (save) {
         QuickSave(e);
     } else {
-        AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
+        AskConfirm(e, Sjis(Tr(e, "クイックロードしますか？")), kActionQuickLoad);
     }
 }
 

@@ -10,6 +10,8 @@ struct Paths {
     std::filesystem::path gameDir;
     std::filesystem::path saveDir;
     std::filesystem::path settingsFile;
+    // The interface catalogs installed with the program (LANG.po); empty: none.
+    std::filesystem::path catalogDir;
 };
 
 // The file name of the script archive whose absence stops the game.

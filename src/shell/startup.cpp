@@ -3,16 +3,17 @@
 
 #include <filesystem>
 
+#include "core/resources/file_io.h"
+#include "core/text/sjis.h"
 #include "extras/ending_roll.h"
 #include "graphics/scroll_roll.h"
-#include "core/resources/file_io.h"
 #include "screens/movie.h"
 #include "screens/save_slots.h"
 #include "screens/settings_dialog.h"
 #include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "shell/startup_checks.h"
-#include "core/text/sjis.h"
+#include "text/interface_text.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -90,12 +91,13 @@ void InitEngine(TForm1& e) {
     // A translation patch (the override script archive made by "tvntool text import") carries
     // a LANGUAGE entry: its Latin text is laid out word by word.
     e.text.latinWordWrap = FindEntry(e.archives[ArchiveId::Data2], "LANGUAGE") >= 0;
+    LoadInterfaceCatalog(e);
     // One box at most: the first thing that keeps the game from running.
     if (!m.QuitAtStart) {
         if (auto problem = ScriptArchiveProblem(e.archives, e.paths.gameDir)) {
             StopAtStart(e, kDataUnreadable, kErrorCaption, *problem);
         } else if (auto noFont = JapaneseFontProblem()) {
-            StopAtStart(e, "日本語のフォントが見つかりません。", kErrorCaption, *noFont);
+            StopAtStart(e, Tr(e, "日本語のフォントが見つかりません。"), kErrorCaption, *noFont);
         }
     }
 
@@ -108,7 +110,7 @@ void InitEngine(TForm1& e) {
     BuildCgList(e);
     LoadTreeFile(e);
     LoadSceneList(e);
-    e.toolbar = DefaultToolbar();
+    e.toolbar = DefaultToolbar(e.interfaceText);
     RefreshToolbar(e);
     m.MessageWindowState = kWindowClosed;
     m.PendingAction = kActionNone;
@@ -176,7 +178,7 @@ bool FormCloseQuery(TForm1& e) {
     e.script.enabled = false;
     RollControl(e, RollControlKind::Pause);
     const MessageBoxResult answer =
-        e.platform.MessageBox(Sjis("ゲームを終了しますか？"), Sjis("確認"),
+        e.platform.MessageBox(Sjis(Tr(e, "ゲームを終了しますか？")), Sjis(Tr(e, "確認")),
                               MessageBoxKind::OkCancel, MessageBoxIcon::Confirm);
     const bool close = answer == MessageBoxResult::Ok;
     if (close) {

@@ -4,19 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/resources/picture_loader.h"
+#include "core/script/arguments.h"
+#include "core/script/expression.h"
+#include "core/text/sjis.h"
 #include "extras/glossary.h"
 #include "graphics/screen.h"
-#include "core/resources/picture_loader.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "screens/toolbar.h"
-#include "core/script/arguments.h"
-#include "core/script/expression.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
-#include "core/text/sjis.h"
+#include "text/interface_text.h"
 #include "text/title_effects.h"
 
 namespace tavrin {
@@ -299,7 +300,7 @@ QuickAction QuickButtonPress(TForm1& e, bool duringChoice) {
     }
     switch (action) {
         case QuickAction::QuickLoad:
-            AskConfirm(e, Sjis("クイックロードしますか？"), kActionQuickLoad);
+            AskConfirm(e, Sjis(Tr(e, "クイックロードしますか？")), kActionQuickLoad);
             break;
         case QuickAction::OpenBacklog:
             e.vars.S[sv::kQuickBacklog] = 1;

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
 #include "core/script/system_vars.h"
+#include "platform/headless/headless_platform.h"
 #include "shell/engine.h"
 #include "shell/events.h"
 #include "shell/frame_loop.h"
@@ -66,7 +66,7 @@ int64_t ResidentBytes() {
 class Soak {
   public:
     Soak(const fs::path& game, const fs::path& work, uint32_t seed)
-        : engine_(platform_, Paths{game, work / "save", work / "config" / "settings.ini"}),
+        : engine_(platform_, Paths{game, work / "save", work / "config" / "settings.ini", {}}),
           sink_(engine_),
           random_(seed) {
         platform_.SetEvents(&sink_);

@@ -117,6 +117,7 @@ constexpr TextSettingRow kTextRows[] = {
     {"FontName", "ＭＳ 明朝", &TextMember<&M::FontName>, "ComboBox1", E::Font},
     {"PlayerName", "山田", &TextMember<&M::PlayerName>, {}, E::None},
     {"PlayerName2", "太郎", &TextMember<&M::PlayerName2>, {}, E::None},
+    {"Language", "", &TextMember<&M::Language>, {}, E::None},
 };
 
 bool SameKey(std::string_view a, std::string_view b) {

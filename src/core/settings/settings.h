@@ -51,6 +51,9 @@ struct SettingsMirror {
     int FONTBOLD = 0;
     std::string PlayerName;
     std::string PlayerName2;
+    // The language of the engine's own interface ("en", "pt_BR"); empty: the translation
+    // patch's language, else the texts as the program writes them.
+    std::string Language;
     std::array<int32_t, 10> GV{};
     int TXBG_R = 0;
     int TXBG_G = 0;

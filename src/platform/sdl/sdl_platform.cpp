@@ -132,6 +132,10 @@ class SdlPlatform final : public Platform, private InterfaceLayer {
     Point SettledWindowPosition();
     MessageBoxResult MessageBox(std::string_view textSjis, std::string_view captionSjis,
                                 MessageBoxKind kind, MessageBoxIcon icon) override;
+    void SetMessageBoxButtons(std::string_view okSjis, std::string_view cancelSjis) override {
+        boxOk_ = Cp932ToUtf8(okSjis);
+        boxCancel_ = Cp932ToUtf8(cancelSjis);
+    }
     void RunDialog(Dialog& dialog) override;
     bool HasAudioDevice() override;
     AudioDevice& Audio() override {
@@ -250,6 +254,8 @@ class SdlPlatform final : public Platform, private InterfaceLayer {
     std::deque<Command> commands_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;  // plugged-in controllers, opened
     std::vector<MessageBoxView*> boxes_;
+    std::string boxOk_ = "OK";
+    std::string boxCancel_ = "キャンセル";
     bool menuOpenRequest_ = false;
     bool menuCloseRequest_ = false;
     bool menuOpen_ = false;
@@ -863,6 +869,10 @@ MessageBoxResult SdlPlatform::MessageBox(std::string_view textSjis, std::string_
     font_.Want(box.captionUtf8);
     box.kind = kind;
     box.icon = icon;
+    box.okUtf8 = boxOk_;
+    box.cancelUtf8 = boxCancel_;
+    font_.Want(box.okUtf8);
+    font_.Want(box.cancelUtf8);
     // The box takes the pointer: a press that started on the game screen ends here.
     router_.ReleaseCapture();
     if (menuOpen_) menuCloseRequest_ = true;

@@ -156,7 +156,7 @@ void DrawMessageBox(MessageBoxView& box, int depth, ImVec2 centre, bool active) 
     const float contentWidth = std::max(
         ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x, rowWidth);
     ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMin().x + (contentWidth - rowWidth) / 2);
-    if (ImGui::Button("OK", kBoxButton)) box.answer = MessageBoxResult::Ok;
+    if (ImGui::Button(box.okUtf8.c_str(), kBoxButton)) box.answer = MessageBoxResult::Ok;
     // OK is the default button: Enter presses it, and it wears the default button's frame.
     if (active) {
         ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
@@ -164,7 +164,7 @@ void DrawMessageBox(MessageBoxView& box, int depth, ImVec2 centre, bool active) 
     }
     if (twoButtons) {
         ImGui::SameLine();
-        if (ImGui::Button("キャンセル", kBoxButton)) {
+        if (ImGui::Button(box.cancelUtf8.c_str(), kBoxButton)) {
             box.answer = MessageBoxResult::Cancel;
         }
     }

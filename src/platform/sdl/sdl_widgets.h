@@ -25,6 +25,8 @@ struct MessageBoxView {
     std::string captionUtf8;
     MessageBoxKind kind = MessageBoxKind::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
+    std::string okUtf8 = "OK";
+    std::string cancelUtf8 = "キャンセル";
     std::optional<MessageBoxResult> answer;
 };
 
