@@ -9,6 +9,8 @@
 //                                       the state when the run stops
 //   # expect-text FILE.json TEXT        some row of the text page contains TEXT
 //   # same A.json B.json                two state dumps agree in everything but the time
+//   # game FOLDER                       the demo folder of the build to play: game (the
+//                                       default) or game-en, the demo with its English patch
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -110,6 +112,7 @@ TEST(Golden, AMismatchFailsAndLeavesADiffPictureBesideTheScreenshot) {
 struct PlayThrough {
     std::string name;
     fs::path input;
+    std::string game = "game";
     uint32_t until = 0;
     std::vector<std::string> screenshots;
     struct Expect {
@@ -139,6 +142,8 @@ PlayThrough ReadPlayThrough(const fs::path& input) {
                 words >> e.file >> e.pointer;
                 std::getline(words >> std::ws, e.value);
                 p.expects.push_back(e);
+            } else if (second == "game") {
+                words >> p.game;
             } else if (second == "same") {
                 std::string a, b;
                 words >> a >> b;
@@ -181,9 +186,9 @@ int RunPlayThrough(const PlayThrough& p, const fs::path& out, const std::string&
         p.expects.empty() && p.same.empty() ? "" : " --expect '" + p.input.string() + "'";
     const std::string command = "cd '" + out.string() + "' && " + environment + " '" +
                                 TAVRIN_BINARY + "' --headless --game '" + TAVRIN_DEMO_BUILD_DIR +
-                                "/game' --config '" + (out / "config").string() + "' --save-dir '" +
-                                (out / "save").string() + "' --input '" + p.input.string() +
-                                "' --until " + std::to_string(p.until) +
+                                "/" + p.game + "' --config '" + (out / "config").string() +
+                                "' --save-dir '" + (out / "save").string() + "' --input '" +
+                                p.input.string() + "' --until " + std::to_string(p.until) +
                                 " --dump-state end.json --screenshot end.png" + expect + " " +
                                 options + " >'" + (out / "log.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
