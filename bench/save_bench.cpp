@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_platform.h"
 #include "core/resources/archive.h"
 #include "core/resources/file_io.h"
 #include "core/resources/packed_picture.h"
 #include "core/saves/save_folder.h"
+#include "platform/headless/headless_platform.h"
 #include "screens/save_slots.h"
 #include "shell/engine.h"
 #include "shell/frame_loop.h"
@@ -50,7 +50,7 @@ void BM_LoadSlot(benchmark::State& state) {
                       Script("SUB", "A line of text.\\\n*select\n{one\n*ret\n{two\n*ret\n}\n")});
     if (!written) state.SkipWithError("cannot write the game");
     HeadlessPlatform platform;
-    auto e = std::make_unique<TForm1>(platform, Paths{dir, dir, dir / "settings.ini"});
+    auto e = std::make_unique<TForm1>(platform, Paths{dir, dir, dir / "settings.ini", {}});
     FormCreate(*e);
     for (int round = 0; round < 200; ++round) {
         ApplicationIdle(*e);

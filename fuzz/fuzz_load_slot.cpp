@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "fuzz_game.h"
 #include "core/resources/packed_picture.h"
 #include "core/saves/save_folder.h"
+#include "fuzz_game.h"
 #include "screens/save_slots.h"
 #include "shell/startup.h"
 
@@ -48,7 +48,7 @@ struct LoadedGame {
                                    "*select\n{one\n*go choice\n{two\n*call sub\n*go choice\n}\n"),
              fuzzing::ScriptMember("SUB", "Another line.\\\n*ret\n")});
         if (packed) fuzzing::WriteGameArchive(dir, ArchiveId::Gra, {{"ABACK", *packed}});
-        engine = std::make_unique<TForm1>(platform, Paths{dir, dir, dir / "settings.ini"});
+        engine = std::make_unique<TForm1>(platform, Paths{dir, dir, dir / "settings.ini", {}});
         FormCreate(*engine);
         for (int round = 0; round < 200; ++round) {
             ApplicationIdle(*engine);
