@@ -429,6 +429,34 @@ TEST(WindowFit, ScalesTheContentWithItsAspectKept) {
     }
 }
 
+TEST(WindowFit, AScaledAreaReachesItsWindowPixelsWithAMargin) {
+    const Viewport one = FitContent(800, 624, 800, 624, false);
+    const Viewport full = FitContent(1920, 1080, 800, 600, false);  // 1.8, bars of 240
+    const Viewport twice = FitContent(1600, 1248, 800, 624, true);
+    struct Case {
+        Viewport v;
+        int contentH;
+        ScreenRect area;
+        Extent output;
+        ScreenRect expected;
+    };
+    const Case cases[] = {
+        {one, 624, {10, 20, 30, 40}, {800, 624}, {9, 19, 32, 42}},
+        {full, 600, {100, 100, 10, 10}, {1920, 1080}, {419, 179, 20, 20}},
+        // A fractional edge widens to the pixel that holds it.
+        {full, 600, {1, 1, 1, 1}, {1920, 1080}, {240, 0, 5, 5}},
+        // The whole screen: the margin reaches into the bars and stops at the output's edges.
+        {full, 600, {0, 0, 800, 600}, {1920, 1080}, {239, 0, 1442, 1080}},
+        {twice, 624, {799, 623, 1, 1}, {1600, 1248}, {1597, 1245, 3, 3}},
+        {full, 600, {0, 0, 0, 5}, {1920, 1080}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.x) + "," + std::to_string(c.area.y) + " at " +
+                     std::to_string(c.v.scale));
+        EXPECT_EQ(ScaledArea(c.v, 800, c.contentH, c.area, c.output), c.expected);
+    }
+}
+
 TEST(WindowFit, PointerMapsBackToTheSamePixel) {
     // Scales of at least 1; a smaller window merges game pixels.
     for (const Viewport& v :

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "core/resources/png_io.h"
+#include "core/text/sjis.h"
 #include "golden.h"
 #include "platform/platform.h"
-#include "core/resources/png_io.h"
 #include "test_paths.h"
 #include "text/glossary_popup.h"
 #include "text/message_window.h"
 #include "text/quick_button_bar.h"
-#include "core/text/sjis.h"
 #include "text/typing.h"
 
 namespace tavrin {
@@ -401,6 +403,84 @@ TEST(Typing, QuickButtonHoverAndPress) {
     // Control held: no highlight changes.
     QuickButtonHover(ty.c, 770, 470, kControlKey, false, false);
     EXPECT_EQ(ty.vars.S[65], 0);
+}
+
+// The window looks for changes only where text says it drew before a paced character's present:
+// every pixel text changed on the paint box since the last present must lie in a recorded area.
+TEST(Typing, EveryPresentHoldsTheAreasTextDrew) {
+    struct Watch : FakeServices {
+        const Surface* paint = nullptr;
+        Surface shown{800, 600};
+        std::vector<ScreenRect> drawn;
+        int areaPresents = 0;
+        long long largestArea = 0;
+        std::string fault;
+        void Refresh() override {
+            shown = *paint;
+            drawn.clear();
+        }
+        void Drawn(const ScreenRect& area) override { drawn.push_back(area); }
+        void ShowDrawn() override {
+            ++areaPresents;
+            long long area = 0;
+            for (const ScreenRect& r : drawn) area += r.Area();
+            largestArea = std::max(largestArea, area);
+            for (int y = 0; y < 600 && fault.empty(); ++y) {
+                for (int x = 0; x < 800; ++x) {
+                    if (std::memcmp(paint->Row(y) + 3 * x, shown.Row(y) + 3 * x, 3) == 0) continue;
+                    const bool recorded = std::any_of(drawn.begin(), drawn.end(), [&](auto& r) {
+                        return x >= r.x && x < r.Right() && y >= r.y && y < r.Bottom();
+                    });
+                    if (!recorded) {
+                        fault = "unrecorded change at " + std::to_string(x) + "," +
+                                std::to_string(y) + " in present " + std::to_string(areaPresents);
+                        break;
+                    }
+                }
+            }
+            Refresh();
+        }
+    };
+    Typing ty;
+    Watch watch;
+    watch.paint = &ty.paint;
+    TextContext c{ty.t,     ty.vars,  ty.modes, ty.settings, ty.glossary,
+                  ty.frame, ty.scene, ty.paint, watch,       ty.timing};
+    ty.glossary.entries = {{Sjis("魔導書"), Sjis("あいうえお")}};
+    ty.glossary.tips.Resize(120, 80);
+    ty.glossary.tips.Fill(255, 255, 255);
+    ty.t.quick.sheet.Resize(184, 110);
+    auto type = [&](const char* utf8) {
+        const std::string line = Sjis(utf8);
+        int position = 0;
+        bool needNext = false;
+        for (int steps = 0; !needNext && steps < 1000; ++steps)
+            TypeLine(c, line, position, needNext);
+    };
+    // The window opens with the first character, a speaker row, story rows to the page's end
+    // and over it, a glossary word, a reading, the click-wait mark and a quick button.
+    type(">【アヤ】");
+    type("夕方の庭で、古い手紙を読み返していた。差出人の名前は");
+    type("<5 よみ>読みかけの頁。");
+    for (int i = 0; i < 3; ++i) type("行の終わりまで続く長い文を、窓の端まで打ち込んでいく。");
+    type("[@0]の頁に、もうかすれて読めない。");
+    ASSERT_EQ(ty.glossary.hotSpotCount, 1);
+    const GlossaryHotSpot h = ty.glossary.hotSpots[0];
+    GlossaryPointerMove(c, h.x + 1, h.y + 28);
+    type("あ");
+    HideGlossaryPopup(c);
+    DrawClickWaitFrame(c, 1);
+    type("い");
+    QuickButtonHover(c, 770, 470, 0, false, false);
+    type("う");
+    NewPage(c);
+    type("え");
+    EXPECT_EQ(watch.fault, "");
+    EXPECT_GT(watch.areaPresents, 100);
+    // A character alone presents little more than its cell (and, with a reading, the screen).
+    watch.largestArea = 0;
+    type("おかきく");
+    EXPECT_LE(watch.largestArea, 32 * 35);
 }
 
 TEST(Typing, DateShowsMonthAndDay) {

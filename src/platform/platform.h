@@ -175,13 +175,32 @@ class Platform {
     // Width of the desktop the window lives on, in pixels.
     virtual int DesktopWidth() = 0;
 
-    // The 800x600 game screen; Refresh shows it (and the tool bar) now. A window shows only
-    // what changed since it last showed the paint box, and shows nothing when nothing did.
-    virtual Surface& PaintBox() = 0;
-    virtual void Refresh() = 0;
-    // Refresh for a caller that changed only `changed` since the last refresh (a glyph, the
-    // click-wait mark): the window looks for changes there alone.
-    virtual void RefreshArea(const ScreenRect& /*changed*/) { Refresh(); }
+    // The 800x600 game screen, for a caller that may draw anywhere on it: the next present
+    // looks for changes on the whole screen.
+    Surface& PaintBox() {
+        drawnAnywhere_ = true;
+        return Screen();
+    }
+    // The game screen for a caller that reports every area it draws on (Drawn, RefreshArea):
+    // taking it alone does not make the next present look at the whole screen.
+    Surface& TrackedPaintBox() { return Screen(); }
+    // Records an area drawn on the game screen; the next present shows it.
+    void Drawn(const ScreenRect& area) { drawn_.Add(area); }
+    // Shows the game screen (and the tool bar) now: whatever changed anywhere on it. A window
+    // shows only what changed since it last showed the game screen, and nothing when nothing
+    // did.
+    void Refresh() {
+        drawnAnywhere_ = true;
+        PresentDrawn();
+    }
+    // Shows what was drawn in `changed` and in every area recorded since the last present (the
+    // whole screen once it was taken with PaintBox): a glyph, the click-wait mark.
+    void RefreshArea(const ScreenRect& changed) {
+        Drawn(changed);
+        PresentDrawn();
+    }
+    // Shows the areas recorded since the last present.
+    void RefreshDrawn() { PresentDrawn(); }
 
     // Dispatches one pending event (input, close request or a due timer tick) to the events
     // sink; false when nothing was pending, and the main loop then runs the idle handler.
@@ -254,7 +273,29 @@ class Platform {
     virtual bool Closed() const = 0;
 
   protected:
+    // The game screen the engine draws on.
+    virtual Surface& Screen() = 0;
+    // Shows the game screen where TakeDrawn says it may have changed.
+    virtual void PresentDrawn() = 0;
+    // Where the game screen may have changed since the last call: the recorded areas, or the
+    // whole screen once someone took it untracked.
+    DirtyRegion TakeDrawn() {
+        DirtyRegion out(kScreenWidth, kScreenHeight);
+        if (drawnAnywhere_) {
+            out.AddAll();
+        } else {
+            out = drawn_;
+        }
+        drawnAnywhere_ = false;
+        drawn_.Clear();
+        return out;
+    }
+
     EngineEvents* events_ = nullptr;
+
+  private:
+    DirtyRegion drawn_{kScreenWidth, kScreenHeight};
+    bool drawnAnywhere_ = true;
 };
 
 }  // namespace tavrin

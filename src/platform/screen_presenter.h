@@ -11,10 +11,10 @@ namespace tavrin {
 class ScreenPresenter {
   public:
     virtual ~ScreenPresenter() = default;
-    // Shows the 800x600 game screen as it is now; `drawn` is where the caller says it drew
-    // (the whole screen when it does not say). The presenter finds what changed since the last
-    // present, wherever it is, and presents nothing when nothing did.
-    virtual void Present(const Surface& screen, const ScreenRect& drawn) = 0;
+    // Shows the 800x600 game screen as it is now; `drawn` holds the areas the engine drew on
+    // since the last present (the whole screen when it does not know). The presenter finds what
+    // changed inside them and presents nothing when nothing did.
+    virtual void Present(const Surface& screen, const DirtyRegion& drawn) = 0;
     // The game screen as the window shows it now, read back from the window.
     virtual Surface PresentedScreen() = 0;
     // False once the window check found a present unlike the engine's screen (it then said

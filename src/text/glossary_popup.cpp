@@ -56,7 +56,7 @@ ScreenRect GlossaryPointerMove(TextContext& c, int x, int y) {
     const GlossaryHotSpot& spot = g.hotSpots[static_cast<size_t>(hit)];
     const PopupOrigin at = OriginOf(g, spot);
     ComposePopup(c, spot, at);
-    PutPicture(g.popup, c.paintBox, at.x, at.y);
+    PutOnPaintBox(c, g.popup, at.x, at.y);
     g.shownPopup = hit + 1;
     return Bounds(hidden, {at.x, at.y, PopupWidth(g), PopupHeight(g)});
 }
@@ -66,7 +66,7 @@ ScreenRect HideGlossaryPopup(TextContext& c) {
     if (g.shownPopup == 0) return {};
     // The pop-up was placed wholly on screen; the frame goes back over exactly that place.
     const PopupOrigin at = OriginOf(g, g.hotSpots[static_cast<size_t>(g.shownPopup - 1)]);
-    CopyRect(c.frame, at.x, at.y, PopupWidth(g), PopupHeight(g), c.paintBox, at.x, at.y);
+    CopyOntoPaintBox(c, c.frame, {at.x, at.y, PopupWidth(g), PopupHeight(g)});
     g.shownPopup = 0;
     return {at.x, at.y, PopupWidth(g), PopupHeight(g)};
 }

@@ -110,7 +110,7 @@ void CloseWindow(TextContext& c) {
         uint32_t base = c.services.Now();
         while (level < kFadeEndLevel) {
             BlendFramesInto(c.scene, c.frame, level, shown);
-            PutPicture(shown, c.paintBox, 0, 0);
+            PutOnPaintBox(c, shown, 0, 0);
             c.services.Refresh();
             if (c.modes.AbortRequest != kAbortNone || c.services.AbortRequested()) break;
             c.services.WaitUntil(base + kFadeStepMs);
@@ -121,7 +121,7 @@ void CloseWindow(TextContext& c) {
         }
         c.modes.EffectRunning = false;
     }
-    PutPicture(c.scene, c.paintBox, 0, 0);
+    PutOnPaintBox(c, c.scene, 0, 0);
     PutPicture(c.scene, c.frame, 0, 0);
     c.services.Refresh();
     c.modes.MessageWindowState = kWindowClosed;
@@ -147,7 +147,7 @@ ScreenRect DrawClickWaitFrame(TextContext& c, int frame) {
     Surface one;
     CopyOut(c.t.window.ClickWaitFrames, kClickMarkWidth * f, 0, kClickMarkWidth, kClickMarkHeight,
             one);
-    PutPicture(one, c.paintBox, x, y);
+    PutOnPaintBox(c, one, x, y);
     return {x, y, kClickMarkWidth, kClickMarkHeight};
 }
 
@@ -159,12 +159,12 @@ void HideWindow(TextContext& c) {
     const bool frameOutOfSight =
         c.timing.HiddenText != kTextShown || c.modes.MessageWindowState == kWindowOpenStale;
     c.t.hiddenWindowCopy = frameOutOfSight ? c.paintBox : c.frame;
-    PutPicture(c.scene, c.paintBox, 0, 0);
+    PutOnPaintBox(c, c.scene, 0, 0);
     c.modes.ScreenMode = kScreenWindowHidden;
 }
 
 void RestoreHiddenWindow(TextContext& c) {
-    if (!c.t.hiddenWindowCopy.Empty()) PutPicture(c.t.hiddenWindowCopy, c.paintBox, 0, 0);
+    if (!c.t.hiddenWindowCopy.Empty()) PutOnPaintBox(c, c.t.hiddenWindowCopy, 0, 0);
     c.t.hiddenWindowCopy.Clear();
     c.modes.ScreenMode = kScreenPlay;
 }
@@ -187,7 +187,7 @@ void RedrawDate(TextContext& c) {
     CopyRect(c.scene, kDateX, kDateY, w, h, c.frame, kDateX, kDateY);
     if (c.timing.HiddenText == kTextShown) ShowDate(c);
     if (c.timing.HiddenText == kTextShown && c.modes.MessageWindowState != kWindowOpenStale) {
-        CopyRect(c.frame, kDateX, kDateY, w, h, c.paintBox, kDateX, kDateY);
+        CopyOntoPaintBox(c, c.frame, {kDateX, kDateY, w, h});
         c.services.Refresh();
     }
 }

@@ -20,7 +20,7 @@ bool DrawQuickButtons(TextContext& c, int target) {
     ComposeQuickButtonStrip(q.sheet, q.QuickButtonBackground, states, c.S(sv::kAutoLevel), q.strip);
     if (target == 0 || target == 1) PutPicture(q.strip, c.frame, kQuickStripX, kQuickStripY);
     const bool onScreen = target == 1 && c.timing.HiddenText == kTextShown;
-    if (onScreen) PutPicture(q.strip, c.paintBox, kQuickStripX, kQuickStripY);
+    if (onScreen) PutOnPaintBox(c, q.strip, kQuickStripX, kQuickStripY);
     if (target == 1 || target == 2) {
         PutPicture(q.strip, c.t.window.WindowSurface, kQuickStripX, kQuickStripWindowY);
         PutPicture(q.strip, c.t.window.WindowCache, kQuickStripX, kQuickStripWindowY);

@@ -35,6 +35,8 @@ class EngineTextServices final : public TextServices {
     void RecomposeAndShow(int transition) override;
     SceneNames CurrentScene() override;
     void Refresh() override;
+    void Drawn(const ScreenRect& area) override;
+    void ShowDrawn() override;
     uint32_t Now() override;
     void WaitUntil(uint32_t ms) override;
     bool AbortRequested() override;
@@ -142,6 +144,12 @@ SceneNames EngineTextServices::CurrentScene() {
 void EngineTextServices::Refresh() {
     e_.platform.Refresh();
 }
+void EngineTextServices::Drawn(const ScreenRect& area) {
+    e_.platform.Drawn(area);
+}
+void EngineTextServices::ShowDrawn() {
+    e_.platform.RefreshDrawn();
+}
 uint32_t EngineTextServices::Now() {
     return e_.platform.TickCount();
 }
@@ -154,16 +162,10 @@ bool EngineTextServices::AbortRequested() {
 
 EngineText::EngineText(TForm1& e)
     : services(e),
-      c{e.text,
-        e.vars,
-        e.modes,
-        e.settings,
-        e.glossary,
-        e.surfaces.FrameSurface,
+      c{e.text, e.vars, e.modes, e.settings, e.glossary, e.surfaces.FrameSurface,
         e.surfaces.SceneSurface,
-        e.platform.PaintBox(),
-        services,
-        e.frame} {}
+        // Everything text draws on the paint box is recorded (PutOnPaintBox, CopyOntoPaintBox).
+        e.platform.TrackedPaintBox(), services, e.frame} {}
 
 TypingResult TypeCurrentLine(TForm1& e) {
     EngineText t(e);

@@ -138,8 +138,11 @@ size_t TypeRuby(TextContext& c, std::string_view line, size_t pos) {
         c.t.glyphs.settings.smoothed ? TextQuality::Smoothed : TextQuality::Aliased;
     const TextColour white{255, 255, 255};
     font.DrawText(c.frame, clampInt(x), clampInt(y), ruby, white, q);
-    if (c.timing.HiddenText == kTextShown)
+    if (c.timing.HiddenText == kTextShown) {
         font.DrawText(c.paintBox, clampInt(x), clampInt(y), ruby, white, q);
+        // The reading's extent depends on the font: the window looks at the whole screen.
+        c.services.Drawn({0, 0, c.paintBox.Width(), c.paintBox.Height()});
+    }
     font.SetFont(c.t.glyphs.MessageFont);
     return close == std::string_view::npos ? line.size() : close + 1;
 }
@@ -254,7 +257,7 @@ void StartSpeakerLine(TextContext& c, std::string_view line) {
         IsHiddenSpeaker(c.glossary, c.S(sv::kDramaMode), line.substr(1)) ? kTextHidden : kTextShown;
     if (c.timing.HiddenText == kTextHidden && !c.FullScreen()) {
         ComposeWindow(c);
-        PutPicture(c.scene, c.paintBox, 0, 0);
+        PutOnPaintBox(c, c.scene, 0, 0);
         c.modes.MessageWindowState = kWindowOpen;
     }
     if (c.modes.MessageWindowState == kWindowClosed && !c.FullScreen() &&
@@ -433,7 +436,7 @@ bool PausesAfterChar(TextContext& c) {
     if (t.speakerLine || t.CharDelay == 0) return false;
     const bool paced = !t.FinishPage && c.settings.Delay == 0 && !c.Skipping();
     if (!paced && c.S(sv::kAutoLevel) == 0) return false;
-    c.services.Refresh();
+    c.services.ShowDrawn();
     c.timing.WaitCountdown = t.CharDelay == 1 ? 0 : t.CharDelay - 1;
     return true;
 }
@@ -443,7 +446,17 @@ bool PausesAfterChar(TextContext& c) {
 void DrawCharToScreen(TextContext& c, int x, int y) {
     DrawChar(c.t.glyphs, c.frame, x, y);
     if (c.timing.HiddenText == kTextShown)
-        CopyRect(c.frame, x, y, kCellColumns, kCellRows, c.paintBox, x, y);
+        CopyOntoPaintBox(c, c.frame, {x, y, kCellColumns, kCellRows});
+}
+
+void PutOnPaintBox(TextContext& c, const Surface& picture, int x, int y) {
+    PutPicture(picture, c.paintBox, x, y);
+    c.services.Drawn({x, y, picture.Width(), picture.Height()});
+}
+
+void CopyOntoPaintBox(TextContext& c, const Surface& from, const ScreenRect& area) {
+    CopyRect(from, area.x, area.y, area.width, area.height, c.paintBox, area.x, area.y);
+    c.services.Drawn(area);
 }
 
 void PutChar(TextContext& c, std::string_view bytes) {
@@ -490,17 +503,17 @@ void NewPage(TextContext& c) {
         Darken(c.scene, c.frame,
                std::clamp(c.S(sv::kFullScreenDarken), 0, kDarkestLevel) * kDarkenStep);
         DrawQuickButtons(c, 0);
-        PutPicture(c.frame, c.paintBox, 0, 0);
+        PutOnPaintBox(c, c.frame, 0, 0);
     } else if (c.modes.MessageWindowState == kWindowClosed) {
         c.modes.MessageWindowState = kWindowOpen;
         ComposeWindow(c);
-        PutPicture(c.frame, c.paintBox, 0, 0);
+        PutOnPaintBox(c, c.frame, 0, 0);
         c.t.WindowKind = kMessageWindowLayer;
     } else if (c.modes.SkipState < kSkipFast) {
         PutPicture(c.t.window.WindowSurface, c.frame, 0, kWindowTop);
         c.t.WindowKind = kMessageWindowLayer;
         if (c.modes.MessageWindowState == kWindowOpen) {
-            PutPicture(c.t.window.WindowSurface, c.paintBox, 0, kWindowTop);
+            PutOnPaintBox(c, c.t.window.WindowSurface, 0, kWindowTop);
             DrawQuickButtons(c, 1);
         }
     }

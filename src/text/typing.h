@@ -4,19 +4,20 @@
 #include <string>
 #include <string_view>
 
-#include "extras/glossary.h"
 #include "core/graphics/surface.h"
+#include "core/graphics/surface_regions.h"
 #include "core/script/system_vars.h"
 #include "core/script/variables.h"
+#include "core/settings/settings.h"
+#include "core/text/text_page.h"
+#include "core/text/window_pictures.h"
+#include "extras/glossary.h"
 #include "shell/frame_loop.h"
 #include "shell/modes.h"
-#include "core/settings/settings.h"
 #include "text/backlog.h"
 #include "text/glyphs.h"
 #include "text/quick_buttons.h"
 #include "text/text_log.h"
-#include "core/text/text_page.h"
-#include "core/text/window_pictures.h"
 
 namespace tavrin {
 
@@ -59,8 +60,12 @@ class TextServices {
     // Recomposes the scene from its pictures and shows it with a transition.
     virtual void RecomposeAndShow(int /*transition*/) {}
     virtual SceneNames CurrentScene() { return {}; }
-    // Shows the paint box now.
+    // Shows the paint box now: whatever changed anywhere on it.
     virtual void Refresh() {}
+    // Records an area drawn on the paint box, and shows every area recorded since the last
+    // refresh: the window looks for changes there alone.
+    virtual void Drawn(const ScreenRect& /*area*/) {}
+    virtual void ShowDrawn() { Refresh(); }
     // The platform clock, waiting (keeping the window alive) and the abort flag of fades.
     virtual uint32_t Now() { return 0; }
     virtual void WaitUntil(uint32_t /*ms*/) {}
@@ -94,6 +99,11 @@ enum class TypingOutcome {
 // The typing entry: types the line from position until a pause, a wait or the line's end.
 // Sets needNextLine when the line is done. Reads only inside line (up to its first NUL).
 TypingOutcome TypeLine(TextContext& c, std::string_view line, int& position, bool& needNextLine);
+
+// Puts a picture (or an area of one, at the same place) on the paint box and records the area
+// for the window.
+void PutOnPaintBox(TextContext& c, const Surface& picture, int x, int y);
+void CopyOntoPaintBox(TextContext& c, const Surface& from, const ScreenRect& area);
 
 void PutChar(TextContext& c, std::string_view bytes);
 void NewPage(TextContext& c);

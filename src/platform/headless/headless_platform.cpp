@@ -49,7 +49,9 @@ bool HeadlessPlatform::DispatchOneEvent() {
     WatchIdle();
     if (Closed()) return false;
     if (movies_.Update() && presenter_) {
-        presenter_->Present(ShownScreen(), {0, 0, kScreenWidth, kScreenHeight});
+        DirtyRegion whole(kScreenWidth, kScreenHeight);
+        whole.AddAll();
+        presenter_->Present(ShownScreen(), whole);
     }
     const bool pastUntil = until_ && now_ >= *until_;
     if (!pastUntil && now_ - lastTimer_ >= kTimerPeriodMs) {

@@ -49,10 +49,10 @@ class HeadlessPlatform : public Platform {
     void Sleep(uint32_t ms) override { now_ += ms; }
     uint32_t WallClockSeconds() override { return 0; }
     int DesktopWidth() override { return 1920; }
-    Surface& PaintBox() override { return paintBox_; }
-    void Refresh() override { RefreshArea({0, 0, kScreenWidth, kScreenHeight}); }
-    void RefreshArea(const ScreenRect& drawn) override {
+    Surface& Screen() override { return paintBox_; }
+    void PresentDrawn() override {
         ++refreshCount_;
+        const DirtyRegion drawn = TakeDrawn();
         if (presenter_) presenter_->Present(ShownScreen(), drawn);
         if (refreshObserver_) refreshObserver_();
     }

@@ -203,6 +203,31 @@ Point ContentFromWindow(const Viewport& v, int contentW, int contentH, int windo
     return {map(windowX, v.x, v.width, contentW), map(windowY, v.y, v.height, contentH)};
 }
 
+ScreenRect ScaledArea(const Viewport& v, int contentW, int contentH, const ScreenRect& area,
+                      Extent output) {
+    if (area.Empty() || contentW <= 0 || contentH <= 0) return {};
+    // Floor and ceiling of p * size / content, in 64 bits.
+    auto low = [](int p, int size, int content) {
+        const int64_t n = static_cast<int64_t>(p) * size;
+        return n >= 0 ? n / content : -((-n + content - 1) / content);
+    };
+    auto high = [](int p, int size, int content) {
+        const int64_t n = static_cast<int64_t>(p) * size;
+        return n >= 0 ? (n + content - 1) / content : -(-n / content);
+    };
+    const int64_t left = v.x + low(area.x, v.width, contentW) - 1;
+    const int64_t top = v.y + low(area.y, v.height, contentH) - 1;
+    const int64_t right = v.x + high(area.Right(), v.width, contentW) + 1;
+    const int64_t bottom = v.y + high(area.Bottom(), v.height, contentH) + 1;
+    const int64_t x0 = std::max<int64_t>(left, 0);
+    const int64_t y0 = std::max<int64_t>(top, 0);
+    const int64_t x1 = std::min<int64_t>(right, output.width);
+    const int64_t y1 = std::min<int64_t>(bottom, output.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+            static_cast<int>(y1 - y0)};
+}
+
 Point WindowFromContent(const Viewport& v, int contentW, int contentH, int x, int y) {
     if (contentW <= 0 || contentH <= 0) return {x, y};
     // The first window pixel inside the content pixel, so the way back lands on the same pixel.

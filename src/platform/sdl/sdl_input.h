@@ -130,6 +130,10 @@ Viewport FitContent(int windowW, int windowH, int contentW, int contentH, bool i
 // first window point inside a content pixel.
 Point ContentFromWindow(const Viewport& v, int contentW, int contentH, int windowX, int windowY);
 Point WindowFromContent(const Viewport& v, int contentW, int contentH, int x, int y);
+// The window pixels a scaled copy of a content area reaches, with one pixel more on every side
+// for the rounding of the scale and the smoothing's reach, clipped to the window's output.
+ScreenRect ScaledArea(const Viewport& v, int contentW, int contentH, const ScreenRect& area,
+                      Extent output);
 
 // The window's first size: the content at the largest whole scale that fits the usable desktop
 // area; on a desktop smaller than the content, the content scaled down to fit it.

@@ -109,9 +109,8 @@ class SdlPlatform final : public Platform, private InterfaceLayer {
         return localtime_r(&now, &local) ? static_cast<int32_t>(local.tm_gmtoff) : 0;
     }
     int DesktopWidth() override;
-    Surface& PaintBox() override { return paintBox_; }
-    void Refresh() override;
-    void RefreshArea(const ScreenRect& changed) override;
+    Surface& Screen() override { return paintBox_; }
+    void PresentDrawn() override;
     bool DispatchOneEvent() override;
     void PumpMessages() override {
         while (DispatchOneEvent()) {
@@ -342,15 +341,9 @@ int SdlPlatform::DesktopWidth() {
     return kScreenWidth;
 }
 
-void SdlPlatform::Refresh() {
+void SdlPlatform::PresentDrawn() {
     // A frame of the interface being built presents everything when it ends.
-    presenter_.ShowChanges(!inFrame_);
-}
-
-void SdlPlatform::RefreshArea(const ScreenRect& /*changed*/) {
-    // The window finds every change itself: the engine draws in places that present nothing
-    // of their own, and the next present must take them in.
-    Refresh();
+    presenter_.ShowChanges(TakeDrawn(), !inFrame_);
 }
 
 const Surface& SdlPlatform::ShownSource() {
@@ -935,7 +928,7 @@ void SdlPlatform::RenderFrame() {
         DrawMessageBox(*boxes_[i], static_cast<int>(i), centre, i + 1 == boxes_.size());
     }
     ImGui::Render();
-    presenter_.PresentAll();
+    presenter_.PresentAll(TakeDrawn());
     inFrame_ = false;
     FollowTextInput();
     RunDialogActions();

@@ -106,7 +106,7 @@ void SdlPresenter::SetPaintScaleMode() {
                                                      : SDL_ScaleModeLinear);
 }
 
-void SdlPresenter::ShowChanges(bool present) {
+void SdlPresenter::ShowChanges(const DirtyRegion& drawn, bool present) {
     if (X11DisplayLost()) return;
     FollowWindowSurface();
     stats_.BeginPresent();
@@ -115,24 +115,29 @@ void SdlPresenter::ShowChanges(bool present) {
     if (uploadAll_) {
         uploadAll_ = false;
         changed.AddAll();
-    } else {
-        // The whole screen, whatever the caller says it changed: the engine draws into its
-        // screen in places that ask for no present of their own (a page finished at once, a
-        // pop-up), and they must reach the window with the next present.
+    } else if (&source != lastSource_ || drawn.Whole()) {
+        // Another picture on show (a movie's panel), or a drawing anywhere.
         AddChangedAreas(changed, source, shown_, kGameScreen);
+    } else {
+        // The engine reports every area it drew on; only those are looked at.
+        for (const ScreenRect& r : drawn.Rects()) AddChangedAreas(changed, source, shown_, r);
     }
+    lastSource_ = &source;
     for (const ScreenRect& r : changed.Rects()) Upload(source, r);
     if (!present || (changed.Empty() && !redrawAll_)) {
         stats_.CancelPresent();
+        // With the check on, what the window keeps must still be the engine's screen: a
+        // drawing the engine did not report would otherwise stay unseen.
+        if (present && check_) CheckUnchanged();
         return;
     }
     DrawFrame(&changed);
 }
 
-void SdlPresenter::PresentAll() {
+void SdlPresenter::PresentAll(const DirtyRegion& drawn) {
     if (X11DisplayLost()) return;
     // Whatever the engine drew goes with the interface's new frame.
-    ShowChanges(false);
+    ShowChanges(drawn, false);
     stats_.BeginPresent();
     redrawAll_ = true;
     DrawFrame(nullptr);
@@ -288,6 +293,7 @@ std::vector<SDL_Rect> SdlPresenter::DrawChanged(const DirtyRegion& changed, bool
     // A smoothed scale reads the pixels around an area too.
     const int pad = v.WholeScale() ? 0 : 1;
     SDL_Texture* texture = direct ? nullptr : PaintTexture();
+    const Extent out = OutputSize();
     for (const ScreenRect& c : changed.Rects()) {
         const ScreenRect g =
             Intersect({c.x - pad, c.y - pad, c.width + 2 * pad, c.height + 2 * pad}, kGameScreen);
@@ -297,7 +303,13 @@ std::vector<SDL_Rect> SdlPresenter::DrawChanged(const DirtyRegion& changed, bool
         // The interface over the game screen (dialogs, boxes, the tool bar laid over it in full
         // screen) goes back on top of what changed under it.
         if (interface_) interface_->Render(&dst);
-        if (direct) shownRects.push_back({dst.x + v.x, dst.y + v.y, dst.w, dst.h});
+        if (direct) {
+            shownRects.push_back({dst.x + v.x, dst.y + v.y, dst.w, dst.h});
+        } else {
+            const ScreenRect w =
+                ScaledArea(v, layout_.width, layout_.height, {dst.x, dst.y, dst.w, dst.h}, out);
+            if (!w.Empty()) shownRects.push_back({w.x, w.y, w.width, w.height});
+        }
     }
     return shownRects;
 }
@@ -343,6 +355,12 @@ void SdlPresenter::CheckPresent(bool beforeSwap) {
     const std::vector<ScreenRect> covered =
         interface_ ? interface_->CoveredGameAreas() : std::vector<ScreenRect>{};
     check_->AfterPresent(Source(), readBack_, covered, checkClock_ ? checkClock_() : 0);
+}
+
+void SdlPresenter::CheckUnchanged() {
+    const std::vector<ScreenRect> covered =
+        interface_ ? interface_->CoveredGameAreas() : std::vector<ScreenRect>{};
+    check_->AfterPresent(Source(), shown_, covered, checkClock_ ? checkClock_() : 0);
 }
 
 bool SdlPresenter::ReadBack(Surface& out) {
@@ -426,9 +444,9 @@ class StandalonePresenter final : public ScreenPresenter {
         return true;
     }
 
-    void Present(const Surface& screen, const ScreenRect& /*drawn*/) override {
+    void Present(const Surface& screen, const DirtyRegion& drawn) override {
         screen_ = &screen;
-        presenter_.ShowChanges();
+        presenter_.ShowChanges(drawn);
     }
     Surface PresentedScreen() override { return presenter_.PresentedGameScreen(); }
     bool CheckPassed() const override {

@@ -75,12 +75,13 @@ class SdlPresenter {
     // The renderer's output in pixels.
     Extent OutputSize() const;
 
-    // Presents what changed in the game screen since the last present; nothing when nothing
+    // Presents what changed in the game screen since the last present inside `drawn`, the
+    // areas the engine drew on (the whole screen when it does not know); nothing when nothing
     // changed. With present false (an interface frame being built, which presents when done)
     // the changes are only taken in.
-    void ShowChanges(bool present = true);
+    void ShowChanges(const DirtyRegion& drawn, bool present = true);
     // Draws the whole window again with the interface's current frame, and presents it.
-    void PresentAll();
+    void PresentAll(const DirtyRegion& drawn);
     // The window's pixels are no longer on show (exposed, new size): the next present is whole.
     void Invalidate() { redrawAll_ = true; }
     // The software renderer's surface is made anew by SDL when the window's size changes: the
@@ -132,6 +133,9 @@ class SdlPresenter {
     // pixel is not a game pixel.
     bool ReadBack(Surface& out);
     void CheckPresent(bool beforeSwap);
+    // The check of a present left out because nothing changed where the engine drew: the
+    // window's pixels are what was last uploaded.
+    void CheckUnchanged();
 
     std::unique_ptr<SDL_Window, WindowDeleter> window_;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
@@ -144,6 +148,8 @@ class SdlPresenter {
     // against it.
     Surface shown_{kScreenWidth, kScreenHeight};
     bool uploadAll_ = true;
+    // The picture the last present showed (the paint box, or a movie's panel).
+    const Surface* lastSource_ = nullptr;
     // What the software renderer draws into; null with the accelerated renderer.
     SDL_Surface* windowSurface_ = nullptr;
     int surfaceWidth_ = 0;  // its size when made
