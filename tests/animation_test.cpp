@@ -340,8 +340,9 @@ TEST_F(AnimationPlay, AClickStopsItOnlyWhenTheStopExpressionAllows) {
         game.Platform().SetInput({click});
         PlayAnimation(e, std::string("LAMP,100,60,") + stop);
         const bool stops = stop[0] != '0';
-        // The click arrives with the messages after frame 2 and ends the loop at its period's end.
-        EXPECT_EQ(e.platform.TickCount() - t0, stops ? 300u : 600u) << stop;
+        // The click is handled at its time, while frame 1 shows, and ends the loop when that
+        // frame's period ends.
+        EXPECT_EQ(e.platform.TickCount() - t0, stops ? 200u : 600u) << stop;
         EXPECT_EQ(e.vars.S[40], stops ? 1 : 0) << stop;
         // The last frame is drawn into the frame either way.
         EXPECT_EQ(FrameAt(e.surfaces.FrameSurface, kAnimX + 1, kAnimY + 1), 5) << stop;

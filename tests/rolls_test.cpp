@@ -279,7 +279,7 @@ TEST_F(EndingRollPlay, TextIsPlacedAsCenterSays) {
     }
 }
 
-TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItWithinAWaitSlice) {
+TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItAtOnce) {
     for (const auto answer : {MessageBoxResult::Ok, MessageBoxResult::Cancel}) {
         TestGame game;
         game.Script("main", "")
@@ -297,8 +297,8 @@ TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItWithinAWaitSlice) {
         PlayEndingRoll(e, "endroll1");
         EXPECT_FALSE(e.roll.pause);
         const bool ok = answer == MessageBoxResult::Ok;
-        // OK ends it within one 100 ms slice of the wait; Cancel lets the wait run out.
-        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 1200u : 10000u);
+        // OK ends it as it is given, in the middle of the wait; Cancel lets the wait run out.
+        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 1100u : 10000u);
         EXPECT_EQ(e.surfaces.FrameSurface == Park(), !ok);
         EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
     }

@@ -14,6 +14,7 @@
 #include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -25,7 +26,7 @@ void EndSleep(TForm1& e) {
     e.interp.sleepCountdown = 0;
 }
 
-constexpr uint32_t kSelectorTimerMs = 100;
+constexpr int32_t kSelectorTimerMs = 100;
 constexpr char kSettingsSection[] = "KESTRIA";
 
 // A whole decimal number, an optional minus sign first.
@@ -134,11 +135,12 @@ void DevPanelTimer(TForm1& e) {
         for (const DevRequest& r : requests) Apply(e, r);
     }
     const uint32_t now = e.platform.TickCount();
-    for (int guard = 0; now - d.selectorClock >= kSelectorTimerMs && guard < 100; ++guard) {
-        d.selectorClock += kSelectorTimerMs;
+    auto due = [&] { return TicksBetween(d.selectorClock, now) >= kSelectorTimerMs; };
+    for (int guard = 0; due() && guard < 100; ++guard) {
+        d.selectorClock += static_cast<uint32_t>(kSelectorTimerMs);
         if (d.selectorOpen) d.selector.Tick();
     }
-    if (now - d.selectorClock >= kSelectorTimerMs) d.selectorClock = now;
+    if (due()) d.selectorClock = now;
     d.currentScript = Cp932ToUtf8(e.script.currentName);
 }
 

@@ -11,6 +11,7 @@
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "sound/channels.h"
 #include "core/text/font_rasteriser.h"
 #include "core/text/sjis.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr int kLineHeight = 32;
 constexpr int kShadowOffset = 2;
 constexpr uint32_t kFadePeriodMs = 30;
+constexpr uint32_t kTenthMs = 100;
+// How long a paused roll sleeps between looks at whether it goes on.
 constexpr uint32_t kWaitSliceMs = 100;
 constexpr int kOpaque = 255;
 
@@ -52,8 +55,8 @@ class EndingRoll {
             if (Stopped()) break;
             Do(item);
             while (s_.pause && !Stopped()) {
-                e_.platform.PumpMessages();
-                e_.platform.Sleep(kWaitSliceMs);
+                WaitUntilTickOr(e_.platform, e_.platform.TickCount() + kWaitSliceMs,
+                                [&] { return !s_.pause || Stopped(); });
             }
         }
     }
@@ -194,23 +197,13 @@ class EndingRoll {
         Show(s.FrameSurface);
     }
 
-    // Waits until the time base plus n tenths of a second, in slices of at most 100 ms with
-    // input pumped between them; the time base then moves to now, so the waits form a
-    // timeline that the drawing does not make drift.
+    // Waits until the time base plus n tenths of a second, with input handled, or until the
+    // roll is stopped; the time base then moves to now, so the waits form a timeline that the
+    // drawing does not make drift.
     void Wait(int32_t n) {
-        Platform& p = e_.platform;
-        const uint32_t deadline = base_ + static_cast<uint32_t>(n) * kWaitSliceMs;
-        while (!Stopped()) {
-            const int32_t left = static_cast<int32_t>(deadline - p.TickCount());
-            if (left <= 0) break;
-            p.PumpMessages();
-            if (static_cast<uint32_t>(left) < kWaitSliceMs) {
-                p.Sleep(static_cast<uint32_t>(left));
-                break;
-            }
-            p.Sleep(kWaitSliceMs);
-        }
-        base_ = p.TickCount();
+        const uint32_t deadline = base_ + static_cast<uint32_t>(n) * kTenthMs;
+        WaitUntilTickOr(e_.platform, deadline, [&] { return Stopped(); });
+        base_ = e_.platform.TickCount();
     }
 
     TForm1& e_;

@@ -12,6 +12,7 @@
 #include "core/script/expression.h"
 #include "core/script/system_vars.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "sound/channels.h"
 
 namespace tavrin {
@@ -223,9 +224,10 @@ class AnimationRun {
             }
             p.PumpMessages();
             const uint64_t due = doubled_ ? DoubledFrameDue(i, entry_.period) : i * period;
-            const int64_t late = int64_t{p.TickCount() - start} - static_cast<int64_t>(due);
+            const int64_t late =
+                int64_t{TicksBetween(start, p.TickCount())} - static_cast<int64_t>(due);
             const AnimationPace pace = PaceAnimation(late, period);
-            if (pace.sleepMs != 0) p.Sleep(pace.sleepMs);
+            WaitFor(p, pace.sleepMs);
             i += uint64_t{pace.dropped} + 1;
             dropped = pace.dropped;
             if (e_.modes.AbortRequest != kAbortNone && clickStops) {

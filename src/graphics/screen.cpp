@@ -11,6 +11,7 @@
 #include "core/script/expression.h"
 #include "shell/engine.h"
 #include "core/text/sjis.h"
+#include "shell/pacing.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -430,13 +431,8 @@ CommandResult CommandDirect(TForm1& e, const CommandCall& call) {
     }
     // Input during the wait only sets flags; the script resumes when the time is up.
     HeldFlag::Scope busy(e.modes.ModalBusy);
-    constexpr uint32_t kSlice = 10;
-    for (;;) {
-        e.platform.PumpMessages();
-        const uint32_t elapsed = e.platform.TickCount() - start;
-        if (elapsed >= static_cast<uint32_t>(wait) || e.platform.Closed()) break;
-        e.platform.Sleep(std::min(kSlice, static_cast<uint32_t>(wait) - elapsed));
-    }
+    WaitUntilTickOr(e.platform, start + static_cast<uint32_t>(wait),
+                    [&] { return e.platform.Closed(); });
     return CommandResult::Continue;
 }
 
@@ -501,17 +497,14 @@ CommandResult CommandScroll(TForm1& e, const CommandCall& call) {
     HeldFlag::Scope busy(m.ModalBusy);
     m.EffectRunning = true;
     m.AbortRequest = kAbortNone;
-    const uint32_t base = e.platform.TickCount();
+    // One pixel per period on the clock: a late frame moves on by the periods that passed.
+    e.clock.Reset();
     int offset = 0;
-    while (offset < plan.distance && m.AbortRequest == kAbortNone && !e.platform.Closed()) {
-        const uint32_t elapsed = e.platform.TickCount() - base;
-        offset = static_cast<int>(std::min<uint32_t>(static_cast<uint32_t>(plan.distance),
-                                                     elapsed / static_cast<uint32_t>(period)));
+    while (plan.distance > 0 && m.AbortRequest == kAbortNone && !e.platform.Closed()) {
         view(offset, e.platform.PaintBox());
         e.platform.Refresh();
         if (offset >= plan.distance) break;
-        e.platform.Sleep(static_cast<uint32_t>(period) - elapsed % static_cast<uint32_t>(period));
-        e.platform.PumpMessages();
+        offset = std::min(plan.distance, offset + e.clock.WaitPeriod(period));
     }
     view(plan.distance, s.FrameSurface);
     CopySurface(s.FrameSurface, e.platform.PaintBox());

@@ -6,6 +6,7 @@
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "sound/channels.h"
 #include "core/text/font_rasteriser.h"
 #include "core/text/sjis.h"
@@ -14,7 +15,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kFontPixels = 20;
-constexpr uint32_t kStepMs = 30;
+constexpr int kStepMs = 30;
 // The flag a script sets to let a click end the roll.
 constexpr int kScrollRollStopFlag = 999;
 
@@ -70,17 +71,13 @@ void ScrollRoll(TForm1& e) {
     e.platform.Refresh();
 
     const int end = kScrollRollLineHeight * count - kScrollRollEndMargin;
-    Platform& p = e.platform;
-    uint32_t base = p.TickCount();
+    // A row per step; a late step moves on by the steps that passed.
+    e.clock.Reset();
     for (int v = 0; v < end;) {
         ShowWindow(e, picture, v);
-        p.PumpMessages();
-        if (e.scrollRoll.stop || p.Closed()) break;
-        const uint32_t elapsed = p.TickCount() - base;
-        if (elapsed < kStepMs) p.Sleep(kStepMs - elapsed);
-        const uint32_t periods = std::max<uint32_t>((p.TickCount() - base) / kStepMs, 1);
-        base = p.TickCount();
-        v += static_cast<int>(std::min<uint32_t>(periods, static_cast<uint32_t>(end)));
+        e.platform.PumpMessages();
+        if (e.scrollRoll.stop || e.platform.Closed()) break;
+        v += e.clock.WaitPeriod(kStepMs);
     }
     ShowWindow(e, picture, end);
     SelectMusic(e, 0);

@@ -9,6 +9,7 @@
 #include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "text/text_engine.h"
 
 namespace tavrin {
@@ -190,9 +191,9 @@ void Transition::SoftWipe() {
 
 void Transition::Circle() {
     // The character centres are script variables: their distance is taken in 64 bits.
-    const int64_t reach =
-        std::max(std::abs(int64_t{e_.vars.S[sv::kLeftCentre]} - 400), std::abs(int64_t{e_.vars.S[sv::kRightCentre]} - 300)) +
-        500;
+    const int64_t reach = std::max(std::abs(int64_t{e_.vars.S[sv::kLeftCentre]} - 400),
+                                   std::abs(int64_t{e_.vars.S[sv::kRightCentre]} - 300)) +
+                          500;
     const int steps = static_cast<int>((std::min<int64_t>(reach, 100000) - 5 + 9) / 10);
     DeadlineSteps(steps, 20, [&](int s) {
         CircleSpans(5 + 10 * s, [&](int row, int a, int b) { Copy(a, row, b - a + 1, 1); });
@@ -327,8 +328,7 @@ void Transition::RandomRowHalves() {
         }
         Refresh();
         if (Aborted()) return Cut(true);
-        e_.platform.Sleep(20);
-        e_.platform.PumpMessages();
+        WaitFor(e_.platform, 20);
     }
 }
 
@@ -456,6 +456,8 @@ void Transition::Shaped(int kind) {
     e_.clock.Reset();
     int n = 1;
     for (;;) {
+        // After a stall, no more shapes than it takes to reach the end.
+        n = std::min(n, (end - parameter) / step + 1);
         for (int i = 0; i < n; ++i) {
             drawShape(parameter);
             AddSaturate(transitionMask, shapeLayer, transitionMask);

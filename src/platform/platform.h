@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ inline constexpr int kScreenWidth = 800;
 inline constexpr int kScreenHeight = 600;
 inline constexpr int kToolbarHeight = 24;
 inline constexpr uint32_t kTimerPeriodMs = 55;
+// How often a wait looks at input on a backend that cannot wake when input comes.
+inline constexpr uint32_t kInputPollMs = 10;
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -163,9 +166,15 @@ class Platform {
 
     void SetEvents(EngineEvents* events) { events_ = events; }
 
-    // Milliseconds since an arbitrary start; wraps like the 32-bit system tick count.
+    // Milliseconds since an arbitrary start; wraps like the 32-bit system tick count. Two
+    // readings are compared only as a signed difference (TicksBetween in shell/pacing.h).
     virtual uint32_t TickCount() = 0;
     virtual void Sleep(uint32_t ms) = 0;
+    // Sleeps at most ms, and less when input may have come, so that a wait which handles input
+    // between these sleeps meets each event near its time. The engine's waits (shell/pacing)
+    // sleep only through this. A backend that cannot tell when input comes looks every
+    // kInputPollMs; the headless one wakes at the next scripted event's exact time.
+    virtual void SleepUntilInput(uint32_t ms) { Sleep(std::min(ms, kInputPollMs)); }
     // Seconds of wall-clock time, for seeding the pseudo-random generator (the headless backend
     // answers a fixed value so runs replay).
     virtual uint32_t WallClockSeconds() = 0;

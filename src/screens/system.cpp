@@ -17,6 +17,7 @@
 #include "screens/toolbar.h"
 #include "script/choices.h"
 #include "shell/engine.h"
+#include "shell/pacing.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
 #include "text/backlog.h"
@@ -307,7 +308,7 @@ void FadeNotice(TForm1& e, std::string_view textSjis, int holdMs) {
     }
     DrawStrip(banner, pb, kNoticeTop);
     e.platform.Refresh();
-    e.platform.Sleep(static_cast<uint32_t>(std::max(holdMs, 0)));
+    WaitFor(e.platform, static_cast<uint32_t>(std::max(holdMs, 0)));
     e.clock.Reset();
     for (int v = kNoticeFadeOutStart; v >= 0;
          v -= kNoticeFadeStepLevel * e.clock.WaitPeriod(kNoticeFadePeriodMs)) {
@@ -342,6 +343,9 @@ SystemTextFit MeasureSystemText(TForm1& e, SystemTextPlace place, std::string_vi
 
 void ShowNotice(TForm1& e, std::string_view textSjis, int holdMs) {
     {
+        // Input is handled all through, as in every wait, but only as it is during an effect: the
+        // notice puts back the strip it covered, so nothing else may draw there meanwhile.
+        HeldFlag::Scope busy(e.modes.ModalBusy);
         HeldFlag::Scope lock(e.system.ToolbarLock);
         RefreshToolbar(e);
         FadeNotice(e, textSjis, holdMs);

@@ -12,6 +12,7 @@
 #include "script/interpreter.h"
 #include "shell/engine.h"
 #include "shell/input_route.h"
+#include "shell/pacing.h"
 #include "shell/startup.h"
 #include "sound/channels.h"
 #include "text/text_engine.h"
@@ -27,9 +28,10 @@ constexpr int32_t kMovieWatchTicks = 10;
 constexpr uint32_t kWatchListEveryTicks = 16;
 constexpr uint32_t kClickWaitFrames = 15;
 
+// The round ends length ms after it began; input that falls due meanwhile is handled at its
+// time, without moving the rounds' grid.
 void PadRound(TForm1& e, uint32_t t0, uint32_t length) {
-    const uint32_t elapsed = e.platform.TickCount() - t0;
-    if (elapsed < length) e.platform.Sleep(length - elapsed);
+    WaitUntilTick(e.platform, t0 + length);
 }
 
 bool AutoModeOn(const TForm1& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/graphics/pixel_ops.h"
+#include "shell/pacing.h"
 #include "text/quick_button_bar.h"
 
 namespace tavrin {
@@ -114,10 +115,10 @@ void CloseWindow(TextContext& c) {
             c.services.Refresh();
             if (c.modes.AbortRequest != kAbortNone || c.services.AbortRequested()) break;
             c.services.WaitUntil(base + kFadeStepMs);
-            const uint32_t periods = std::max<uint32_t>(1, (c.services.Now() - base) / kFadeStepMs);
-            base += periods * kFadeStepMs;
-            level += kFadeLevelPerStep * static_cast<int>(std::min<uint32_t>(
-                                             periods, kFadeEndLevel / kFadeLevelPerStep));
+            const int32_t periods =
+                std::max<int32_t>(1, TicksBetween(base, c.services.Now()) / kFadeStepMs);
+            base += static_cast<uint32_t>(periods) * kFadeStepMs;
+            level += kFadeLevelPerStep * std::min(periods, kFadeEndLevel / kFadeLevelPerStep);
         }
         c.modes.EffectRunning = false;
     }

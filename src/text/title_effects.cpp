@@ -4,12 +4,13 @@
 
 #include "core/script/arguments.h"
 #include "core/text/sjis.h"
+#include "shell/pacing.h"
 
 namespace tavrin {
 namespace {
 
 constexpr uint32_t kSubtitleLeadMs = 300;
-constexpr uint32_t kSubtitleFrameMs = 20;
+constexpr int32_t kSubtitleFrameMs = 20;
 constexpr int kSubtitleLevelStep = 4;
 constexpr uint32_t kSubtitleHoldMs = 1500;
 constexpr int kRollWidth = 320;
@@ -38,9 +39,10 @@ void FadeInText(EffectContext& c, std::string_view text, int width, int y) {
         c.font.DrawText(c.paintBox, x, y, text, {grey, grey, grey}, TextQuality::Smoothed, &black);
         c.services.Refresh();
         c.services.WaitUntil(base + kSubtitleFrameMs);
-        const uint32_t frames = std::max<uint32_t>(1, (c.services.Now() - base) / kSubtitleFrameMs);
-        base += frames * kSubtitleFrameMs;
-        v += kSubtitleLevelStep * static_cast<int>(std::min<uint32_t>(frames, 64));
+        const int32_t frames =
+            std::max<int32_t>(1, TicksBetween(base, c.services.Now()) / kSubtitleFrameMs);
+        base += static_cast<uint32_t>(frames) * kSubtitleFrameMs;
+        v += kSubtitleLevelStep * std::min(frames, 64);
     }
     c.font.DrawText(c.paintBox, x, y, text, {255, 255, 255}, TextQuality::Smoothed, &black);
     c.services.Refresh();

@@ -1,10 +1,16 @@
 #include "platform/headless/headless_audio.h"
 
+#include "shell/pacing.h"
+
 namespace tavrin {
 
 void HeadlessAudio::Catch(Mixer& mixer, bool paused) {
-    elapsedMs_ += clock_ - last_;
-    last_ = clock_;
+    // A clock that reads behind the last reading has not moved.
+    const int32_t passed = TicksBetween(last_, clock_);
+    if (passed > 0) {
+        elapsedMs_ += static_cast<uint32_t>(passed);
+        last_ = clock_;
+    }
     // Whole output frames since the start, so no rounding accumulates.
     const uint64_t frames = elapsedMs_ * kOutputRate / 1000;
     const uint64_t due = frames - framesDone_;

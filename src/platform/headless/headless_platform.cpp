@@ -53,13 +53,13 @@ bool HeadlessPlatform::DispatchOneEvent() {
         whole.AddAll();
         presenter_->Present(ShownScreen(), whole);
     }
-    const bool pastUntil = until_ && now_ >= *until_;
-    if (!pastUntil && now_ - lastTimer_ >= kTimerPeriodMs) {
+    const bool pastUntil = until_ && Due(*until_);
+    if (!pastUntil && TicksBetween(lastTimer_, now_) >= static_cast<int32_t>(kTimerPeriodMs)) {
         lastTimer_ += kTimerPeriodMs;
         if (events_) events_->Timer();
         return true;
     }
-    if (!pending_.empty() && pending_.front().time <= now_) {
+    if (!pending_.empty() && Due(pending_.front().time)) {
         const InputEvent ev = pending_.front();
         pending_.pop_front();
         idleSince_ = now_;
@@ -69,13 +69,25 @@ bool HeadlessPlatform::DispatchOneEvent() {
     return false;
 }
 
+void HeadlessPlatform::SleepUntilInput(uint32_t ms) {
+    // The events are in time order; one already due but not yet delivered (the run has ended)
+    // does not hold the clock.
+    for (const InputEvent& ev : pending_) {
+        const int32_t until = TicksBetween(now_, ev.time);
+        if (until <= 0) continue;
+        ms = std::min(ms, static_cast<uint32_t>(until));
+        break;
+    }
+    now_ += ms;
+}
+
 void HeadlessPlatform::PumpMessages() {
     while (DispatchOneEvent()) {
     }
 }
 
 void HeadlessPlatform::TakeDueAnswers() {
-    while (!pending_.empty() && pending_.front().time <= now_ &&
+    while (!pending_.empty() && Due(pending_.front().time) &&
            pending_.front().kind == InputEvent::Kind::Answer) {
         answers_.push_back(pending_.front().answer);
         pending_.pop_front();
@@ -100,13 +112,14 @@ MessageBoxResult HeadlessPlatform::MessageBox(std::string_view textSjis,
 }
 
 void HeadlessPlatform::RunClockTo(uint32_t time) {
-    while (now_ < time && !Closed()) {
+    while (!Due(time) && !Closed()) {
         const uint32_t nextTick = lastTimer_ + kTimerPeriodMs;
-        if (time - now_ < nextTick - now_) {
+        if (TicksBetween(now_, nextTick) > TicksBetween(now_, time)) {
             now_ = time;
             break;
         }
-        now_ = nextTick;
+        // A tick already due fires at once.
+        if (!Due(nextTick)) now_ = nextTick;
         lastTimer_ = nextTick;
         if (events_) events_->Timer();
     }
@@ -159,7 +172,7 @@ void HeadlessPlatform::RunDialog(Dialog& dialog) {
             dialog.open = false;
             break;
         }
-        if (pending_.front().time > now_) {
+        if (!Due(pending_.front().time)) {
             RunClockTo(pending_.front().time);
             continue;
         }
@@ -174,7 +187,7 @@ int HeadlessPlatform::ContextMenu(Point at, const std::vector<std::string>& item
     contextMenus_.push_back({at, itemsSjis, -1});
     int picked = -1;
     while (!Closed() && !pending_.empty()) {
-        if (pending_.front().time > now_) {
+        if (!Due(pending_.front().time)) {
             RunClockTo(pending_.front().time);
             continue;
         }

@@ -11,6 +11,7 @@
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/platform.h"
 #include "platform/screen_presenter.h"
+#include "shell/pacing.h"
 
 namespace tavrin {
 
@@ -47,6 +48,8 @@ class HeadlessPlatform : public Platform {
 
     uint32_t TickCount() override { return now_; }
     void Sleep(uint32_t ms) override { now_ += ms; }
+    // Moves the clock on by ms, or only to the next scripted event when that falls due sooner.
+    void SleepUntilInput(uint32_t ms) override;
     uint32_t WallClockSeconds() override { return 0; }
     int DesktopWidth() override { return 1920; }
     Surface& Screen() override { return paintBox_; }
@@ -108,8 +111,8 @@ class HeadlessPlatform : public Platform {
     // Past --until the run ends, once the events scripted before that time have been delivered.
     bool Closed() const override {
         return closed_ || endedIdle_ ||
-               (until_ && now_ >= *until_ &&
-                (pending_.empty() || pending_.front().time >= *until_));
+               (until_ && Due(*until_) &&
+                (pending_.empty() || TicksBetween(*until_, pending_.front().time) >= 0));
     }
 
     // For tests.
@@ -127,6 +130,9 @@ class HeadlessPlatform : public Platform {
     const std::vector<Point>& PopupMenus() const { return popupMenus_; }
     DisplayMode CurrentDisplayMode() const { return displayMode_; }
     bool WholeScaling() const { return wholeScaling_; }
+    // A system clock that steps back: every reading from now on is ms earlier (SDL's tick count
+    // comes back a millisecond behind an earlier reading after a sleep).
+    void StepClockBack(uint32_t ms) { now_ -= ms; }
     // A monitor that refuses full screen.
     void SetFullScreenFails(bool fails) { fullScreenFails_ = fails; }
     // The dialogs shown, by name, in order.
@@ -139,6 +145,8 @@ class HeadlessPlatform : public Platform {
     const std::vector<ShownContextMenu>& ContextMenus() const { return contextMenus_; }
 
   private:
+    // Whether the virtual clock has reached time.
+    bool Due(uint32_t time) const { return TicksBetween(now_, time) <= 0; }
     void Deliver(const InputEvent& ev);
     void TakeDueAnswers();
     void AnswerDialogEvent(Dialog& dialog, const InputEvent& ev);

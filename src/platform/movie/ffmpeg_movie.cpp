@@ -1,8 +1,10 @@
 #include "platform/movie/ffmpeg_movie.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/movie/movie_module.h"
+#include "shell/pacing.h"
 
 namespace tavrin {
 namespace {
@@ -92,7 +94,7 @@ void FfmpegMoviePlayer::Play(int32_t volume) {
 
 bool FfmpegMoviePlayer::Update() {
     if (!movie_ || !playing_) return false;
-    const uint32_t now = clock_() - start_;
+    const auto now = static_cast<uint32_t>(std::max(TicksBetween(start_, clock_()), 0));
     const bool changed = movie_->ShowFrameAt(now, panel_);
     if (movie_->EndedAt(now)) playing_ = false;
     return changed;

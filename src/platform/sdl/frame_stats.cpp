@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "shell/pacing.h"
+
 namespace tavrin {
 namespace {
 
@@ -67,7 +69,7 @@ void FrameStats::Tick(uint32_t nowMs) {
         secondPresentCpu_ = 0;
         return;
     }
-    const uint32_t elapsed = nowMs - secondStart_;
+    const int32_t elapsed = TicksBetween(secondStart_, nowMs);
     if (elapsed < 1000) return;
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double perPresent =

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "shell/pacing.h"
+
 namespace tavrin {
 
 Key MapSdlKey(SDL_Keycode key) {
@@ -156,15 +158,16 @@ std::vector<const ToolbarControl*> VisibleMenuItems(const ToolbarModel& model) {
 }
 
 bool TimerGrid::Due(uint32_t now) {
-    const uint32_t elapsed = now - last_;
-    if (elapsed < period_) return false;
-    last_ += elapsed / period_ * period_;
+    // Signed: SDL's tick count can come back a millisecond behind the last tick's.
+    const int32_t elapsed = TicksBetween(last_, now);
+    if (elapsed < static_cast<int32_t>(period_)) return false;
+    last_ += static_cast<uint32_t>(elapsed) / period_ * period_;
     return true;
 }
 
 uint32_t TimerGrid::MsUntilNext(uint32_t now) const {
-    const uint32_t elapsed = now - last_;
-    return elapsed >= period_ ? 0 : period_ - elapsed;
+    const int64_t left = int64_t{period_} - TicksBetween(last_, now);
+    return static_cast<uint32_t>(std::max<int64_t>(left, 0));
 }
 
 bool AltTap::Key(SDL_Keycode key, bool down, bool repeat) {
