@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "core/common/ticks.h"
 #include "core/resources/file_io.h"
 #include "core/resources/script_codec.h"
 #include "core/resources/script_source.h"
@@ -14,7 +15,6 @@
 #include "script/interpreter.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
-#include "shell/pacing.h"
 #include "text/text_engine.h"
 
 namespace tavrin {

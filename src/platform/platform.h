@@ -167,7 +167,7 @@ class Platform {
     void SetEvents(EngineEvents* events) { events_ = events; }
 
     // Milliseconds since an arbitrary start; wraps like the 32-bit system tick count. Two
-    // readings are compared only as a signed difference (TicksBetween in shell/pacing.h).
+    // readings are compared only as a signed difference (TicksBetween, core/common/ticks.h).
     virtual uint32_t TickCount() = 0;
     virtual void Sleep(uint32_t ms) = 0;
     // Sleeps at most ms, and less when input may have come, so that a wait which handles input

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "core/common/ticks.h"
 #include "platform/platform.h"
 
 namespace tavrin {
@@ -12,14 +13,6 @@ namespace tavrin {
 // due, so the window stays alive and the headless clock replays the same frames every run, each
 // scripted event (input, screenshot, state dump) met at its own virtual time. Nothing else in
 // the engine sleeps.
-
-// The milliseconds from one clock reading to another, signed. Tick counts are compared only
-// through this: an unsigned difference turns a reading that comes back a millisecond behind an
-// earlier one (SDL's tick count does after a sleep) into 49 days, and readings on either side
-// of the clock's wrap subtract right either way.
-constexpr int32_t TicksBetween(uint32_t from, uint32_t to) {
-    return static_cast<int32_t>(to - from);
-}
 
 // The most periods one wait reports. A sequence steps a level by count × step; with this cap
 // the product stays far inside int for any step below 2^14 however long the machine stalled,

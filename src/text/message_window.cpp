@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/graphics/pixel_ops.h"
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 #include "text/quick_button_bar.h"
 
 namespace tavrin {

@@ -4,7 +4,7 @@
 
 #include "core/script/arguments.h"
 #include "core/text/sjis.h"
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 
 namespace tavrin {
 namespace {

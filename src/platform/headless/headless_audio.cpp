@@ -1,6 +1,6 @@
 #include "platform/headless/headless_audio.h"
 
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 
 namespace tavrin {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/common/ticks.h"
 #include "platform/headless/headless_audio.h"
 #include "platform/headless/input_script.h"
 #include "platform/movie/ffmpeg_movie.h"
 #include "platform/platform.h"
 #include "platform/screen_presenter.h"
-#include "shell/pacing.h"
 
 namespace tavrin {
 

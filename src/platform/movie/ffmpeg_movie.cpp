@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/movie/movie_module.h"
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 
 namespace tavrin {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 
 namespace tavrin {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/pacing.h"
+#include "core/common/ticks.h"
 
 namespace tavrin {
 
