@@ -3,13 +3,13 @@
 
 #include <random>
 
-#include "graphics/animation.h"
 #include "core/graphics/pixel_ops.h"
 #include "core/graphics/pixel_ops_kernels.h"
 #include "core/resources/animation_entry.h"
 #include "core/resources/jpeg_io.h"
-#include "sound/channels.h"
 #include "core/sound/wady_encoder.h"
+#include "graphics/animation.h"
+#include "sound/channels.h"
 #include "test_game.h"
 
 namespace tavrin::testing {

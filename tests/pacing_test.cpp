@@ -4,21 +4,22 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
 
+#include "core/resources/animation_entry.h"
+#include "core/resources/jpeg_io.h"
+#include "core/text/sjis.h"
 #include "extras/ending_roll.h"
 #include "graphics/animation.h"
 #include "graphics/screen.h"
 #include "graphics/scroll_roll.h"
 #include "graphics/transitions.h"
-#include "core/resources/animation_entry.h"
-#include "core/resources/jpeg_io.h"
 #include "screens/save_slots.h"
 #include "screens/system.h"
 #include "shell/frame_loop.h"
 #include "shell/pacing.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {
@@ -252,6 +253,39 @@ TEST(Waits, AClockSteppingBackByOneNeitherSnapsNorFreezesAnEffect) {
         EXPECT_LE(stepped.took, plain.took + 2);
         EXPECT_GE(stepped.took + 2, plain.took);
         EXPECT_TRUE(stepped.last == plain.last);
+    }
+}
+
+// A machine that stalls for most of the clock's half range right after an effect's first frame
+// (a suspend, a debugger): each period-paced effect ends on its last frame at its next period,
+// its level stepped by the most periods one wait reports without running past int.
+TEST(Waits, AStallOfWeeksEndsAnEffectOnItsLastFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> run;
+    } cases[] = {
+        {"quick cross-fade", [](TForm1& e) { RunTransition(e, 6); }},
+        {"cross-fade", [](TForm1& e) { RunTransition(e, 9); }},
+        {"notice", [](TForm1& e) { ShowNotice(e, Sjis("セーブしました"), 500); }},
+    };
+    constexpr uint32_t kStallMs = 0x7FFF0000u;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool stall) {
+            WaitGame g;
+            TForm1& e = g.Start();
+            HeadlessPlatform& p = g.game.Platform();
+            p.SetRefreshObserver([&] {
+                g.refreshes.push_back(p.TickCount());
+                if (stall && g.refreshes.size() == 1) p.Sleep(kStallMs);
+            });
+            c.run(e);
+            return std::make_pair(g.refreshes.size(), p.PaintBox());
+        };
+        const auto plain = run(false);
+        const auto stalled = run(true);
+        EXPECT_LT(stalled.first, plain.first);
+        EXPECT_TRUE(stalled.second == plain.second);
     }
 }
 

@@ -1,15 +1,15 @@
 // The scrolling text roll and the ending roll on the virtual clock.
 #include <gtest/gtest.h>
 
-#include "extras/ending_roll.h"
 #include "core/extras/roll_script.h"
 #include "core/graphics/pixel_ops.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
+#include "extras/ending_roll.h"
 #include "graphics/scroll_roll.h"
 #include "play_fixture.h"
 #include "test_game.h"
 #include "test_pictures.h"
-#include "core/text/font_rasteriser.h"
-#include "core/text/sjis.h"
 #include "text/text_engine.h"
 
 namespace tavrin::testing {

@@ -7,14 +7,14 @@
 
 #include "core/extras/roll_script.h"
 #include "core/graphics/pixel_ops.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 #include "graphics/screen.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "shell/pacing.h"
 #include "sound/channels.h"
-#include "core/text/font_rasteriser.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "core/graphics/pixel_ops.h"
 #include "core/resources/jpeg_io.h"
-#include "screens/toolbar.h"
 #include "core/script/arguments.h"
 #include "core/script/expression.h"
 #include "core/script/system_vars.h"
+#include "screens/toolbar.h"
 #include "shell/engine.h"
 #include "shell/pacing.h"
 #include "sound/channels.h"

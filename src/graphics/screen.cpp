@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "core/resources/picture_loader.h"
+#include "core/script/expression.h"
+#include "core/text/sjis.h"
 #include "extras/viewer.h"
 #include "graphics/transitions.h"
-#include "core/resources/picture_loader.h"
 #include "screens/toolbar.h"
-#include "core/script/expression.h"
 #include "shell/engine.h"
-#include "core/text/sjis.h"
 #include "shell/pacing.h"
 #include "text/text_engine.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/graphics/pixel_ops.h"
+#include "core/text/font_rasteriser.h"
+#include "core/text/sjis.h"
 #include "screens/toolbar.h"
 #include "script/script_loader.h"
 #include "shell/engine.h"
 #include "shell/pacing.h"
 #include "sound/channels.h"
-#include "core/text/font_rasteriser.h"
-#include "core/text/sjis.h"
 
 namespace tavrin {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/graphics/pixel_ops.h"
 #include "core/common/ticks.h"
+#include "core/graphics/pixel_ops.h"
 #include "text/quick_button_bar.h"
 
 namespace tavrin {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/common/ticks.h"
 #include "core/script/arguments.h"
 #include "core/text/sjis.h"
-#include "core/common/ticks.h"
 
 namespace tavrin {
 namespace {

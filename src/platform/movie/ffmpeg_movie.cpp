@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/movie/movie_module.h"
 #include "core/common/ticks.h"
+#include "platform/movie/movie_module.h"
 
 namespace tavrin {
 namespace {
