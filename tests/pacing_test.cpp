@@ -199,6 +199,40 @@ TEST(Waits, EveryWaitMeetsAScriptedEventAtItsTime) {
     }
 }
 
+// Player input handled while an idle round pads ends the round there, so the step it made due
+// (the rest of a page, the next page, a new screen) is not held back by the padding; a pointer
+// move or a state dump leaves the round its full length.
+TEST(Waits, PlayerInputEndsTheIdleRoundItFallsInto) {
+    using K = InputEvent::Kind;
+    struct Case {
+        const char* name;
+        K kind;
+        uint32_t roundTook;
+    } cases[] = {
+        {"click", K::Click, 10},
+        {"key", K::Key, 10},
+        {"tool bar track", K::ToolbarTrack, 10},
+        {"pointer move", K::Move, kIdleRoundMs},
+        {"state dump", K::State, kIdleRoundMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitGame g;
+        TForm1& e = g.Start();
+        HeadlessPlatform& p = g.game.Platform();
+        const uint32_t t0 = p.TickCount();
+        InputEvent ev;
+        ev.time = t0 + 10;
+        ev.kind = c.kind;
+        ev.x = 400;
+        ev.y = 300;
+        ev.name = c.kind == K::State ? "state.json" : "TrackBar1";
+        p.SetInput({ev});
+        ApplicationIdle(e);
+        EXPECT_EQ(TicksBetween(t0, p.TickCount()), static_cast<int32_t>(c.roundTook));
+    }
+}
+
 // The example of the fault: frame 1 is on screen from 100 to 200 ms, and a screenshot at 150 ms
 // shows it, not frame 2.
 TEST(Waits, AScreenshotDuringAnAnimationFrameShowsThatFrame) {
@@ -230,7 +264,7 @@ TEST(Waits, AClockSteppingBackByOneNeitherSnapsNorFreezesAnEffect) {
         SCOPED_TRACE(c.name);
         struct Run {
             size_t frames;
-            uint32_t took;
+            int32_t took;
             Surface last;
         };
         auto run = [&](bool stepBack) {
@@ -243,7 +277,7 @@ TEST(Waits, AClockSteppingBackByOneNeitherSnapsNorFreezesAnEffect) {
             });
             const uint32_t t0 = p.TickCount();
             c.run(e);
-            return Run{g.refreshes.size(), p.TickCount() - t0, p.PaintBox()};
+            return Run{g.refreshes.size(), TicksBetween(t0, p.TickCount()), p.PaintBox()};
         };
         const Run plain = run(false);
         const Run stepped = run(true);

@@ -29,9 +29,12 @@ constexpr uint32_t kWatchListEveryTicks = 16;
 constexpr uint32_t kClickWaitFrames = 15;
 
 // The round ends length ms after it began; input that falls due meanwhile is handled at its
-// time, without moving the rounds' grid.
+// time, and player input ends the round there, as the step it made due must not wait out the
+// padding. Pointer moves and timer ticks leave the round's length alone.
 void PadRound(TForm1& e, uint32_t t0, uint32_t length) {
-    WaitUntilTick(e.platform, t0 + length);
+    const uint32_t inputsBefore = e.frame.playerInputs;
+    WaitUntilTickOr(e.platform, t0 + length,
+                    [&e, inputsBefore] { return e.frame.playerInputs != inputsBefore; });
 }
 
 bool AutoModeOn(const TForm1& e) {

@@ -14,6 +14,7 @@ inline constexpr uint32_t kIdleRoundMs = 30;
 // The counters that pace play between the idle handler, the timer and input.
 struct FrameState {
     uint32_t timerTicks = 0;    // every Timer1Timer call; drives the click-wait mark
+    uint32_t playerInputs = 0;  // every click, key, wheel turn and tool bar use handled
     int32_t clickDebounce = 0;  // set to 10 by a click, counted down per idle round
     int32_t WaitCountdown = 0;  // timer ticks before the next step ("%" pauses)
     int32_t AutoCountdown = 0;  // timer ticks before auto mode ends the current wait
@@ -33,7 +34,9 @@ int32_t AutoCountdownTick(int32_t countdown, bool voicePlaying);
 // Ends the current wait as a click would, without the click's other effects.
 void Advance(TForm1& e);
 
-// One idle round: at most one interpreter step, padded with a sleep to kIdleRoundMs.
+// One idle round: at most one interpreter step, padded to kIdleRoundMs. Player input handled
+// during the padding ends the round, so whatever it made due (the next page, the rest of a
+// typed line, a new screen) runs at once.
 void ApplicationIdle(TForm1& e);
 // The 55 ms timer.
 void Timer1Timer(TForm1& e);
