@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "core/common/ticks.h"
 #include "core/graphics/pixel_ops.h"
 #include "core/graphics/pixel_ops_kernels.h"
 #include "core/resources/animation_entry.h"
@@ -342,7 +343,7 @@ TEST_F(AnimationPlay, AClickStopsItOnlyWhenTheStopExpressionAllows) {
         const bool stops = stop[0] != '0';
         // The click is handled at its time, while frame 1 shows, and ends the loop when that
         // frame's period ends.
-        EXPECT_EQ(e.platform.TickCount() - t0, stops ? 200u : 600u) << stop;
+        EXPECT_EQ(TicksBetween(t0, e.platform.TickCount()), stops ? 200 : 600) << stop;
         EXPECT_EQ(e.vars.S[40], stops ? 1 : 0) << stop;
         // The last frame is drawn into the frame either way.
         EXPECT_EQ(FrameAt(e.surfaces.FrameSurface, kAnimX + 1, kAnimY + 1), 5) << stop;

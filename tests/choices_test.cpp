@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/common/ticks.h"
+#include "core/text/sjis.h"
 #include "play_fixture.h"
 #include "script/choices.h"
 #include "shell/state_dump.h"
-#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {
@@ -72,7 +73,7 @@ TEST(Select, PickingBlinksTheRowThenRunsItsBlockAndGoesOnAfterTheGroup) {
     TForm1& e = g.Start(kTwoWay);
     const uint32_t t0 = g.P().TickCount();
     g.Click(300, 200);
-    EXPECT_EQ(g.P().TickCount() - t0, 400u);  // four blinks, 100 ms apart
+    EXPECT_EQ(TicksBetween(t0, g.P().TickCount()), 400);  // four blinks, 100 ms apart
     EXPECT_EQ(e.modes.ChoiceMode, 0);
     EXPECT_TRUE(e.platform.PaintBox() == testpics::DrawnBackground(800, 600));
     EXPECT_TRUE(e.choice.options.empty());
@@ -181,15 +182,15 @@ TEST(AutoNavigation, RecordsPicksAndReplaysThemWithoutInput) {
     e.vars.S[151] = 2;
     e.script.readPosition = 0;
     e.script.needNextLine = true;
-    uint32_t longestRound = 0;
+    int32_t longestRound = 0;
     while (e.vars.V[1] == 0 || e.vars.S[151] == 2) {
         const uint32_t t0 = g.P().TickCount();
         ApplicationIdle(e);
-        longestRound = std::max(longestRound, g.P().TickCount() - t0);
+        longestRound = std::max(longestRound, TicksBetween(t0, g.P().TickCount()));
         ASSERT_LT(g.P().TickCount(), 10000u);
         ASSERT_EQ(e.modes.ChoiceMode, 0);
     }
-    EXPECT_GE(longestRound, 1400u);  // fourteen blinks
+    EXPECT_GE(longestRound, 1400);  // fourteen blinks
     g.game.RunUntil(g.P().TickCount() + 300);
     EXPECT_EQ(e.vars.V[1], 2);
     // The record ran out: recording goes on after it, and the replayed pick is not recorded

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/common/ticks.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
@@ -134,7 +135,7 @@ TEST_F(PictureCommands, OversizedAndMisplacedPicturesAreClipped) {
     CommandDirect(E(), WithArgument("sys_parts,0,790,-20"));
     const uint32_t before = E().platform.TickCount();
     CommandDirect(E(), WithArgument("sys_parts,250,0,0"));
-    EXPECT_EQ(E().platform.TickCount() - before, 250u);
+    EXPECT_EQ(TicksBetween(before, E().platform.TickCount()), 250);
     EXPECT_EQ(At(E(), 0, 0), (std::array<int, 3>{255, 255, 0}));
 }
 
@@ -158,7 +159,7 @@ TEST_F(PictureCommands, ScrollMovesOnePixelPerPeriod) {
     GraCommand(E(), "Aroom");
     const uint32_t start = E().platform.TickCount();
     CommandScroll(E(), WithArgument("Along,0,10,0"));
-    EXPECT_EQ(E().platform.TickCount() - start, 6000u);
+    EXPECT_EQ(TicksBetween(start, E().platform.TickCount()), 6000);
     const Surface along = testpics::DrawnBackground(800, 1200);
     EXPECT_EQ(0, std::memcmp(E().platform.PaintBox().Row(0), along.Row(0), 2400));
     EXPECT_EQ(E().modes.ScreenMode, 0);

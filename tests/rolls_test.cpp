@@ -1,6 +1,7 @@
 // The scrolling text roll and the ending roll on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "core/common/ticks.h"
 #include "core/extras/roll_script.h"
 #include "core/graphics/pixel_ops.h"
 #include "core/text/font_rasteriser.h"
@@ -94,14 +95,15 @@ TEST(ScrollRoll, OneHundredLinesScrollForTwoThousandOneHundredSixtyPeriods) {
     TForm1& e = game.Start();
     e.vars.S[5] = 3;
     const uint32_t t0 = e.platform.TickCount();
-    std::vector<uint32_t> shown;
-    game.Platform().SetRefreshObserver([&] { shown.push_back(e.platform.TickCount() - t0); });
+    std::vector<int32_t> shown;
+    game.Platform().SetRefreshObserver(
+        [&] { shown.push_back(TicksBetween(t0, e.platform.TickCount())); });
     CommandSroll(e, {});
-    EXPECT_EQ(e.platform.TickCount() - t0, 2160u * 30u);
+    EXPECT_EQ(TicksBetween(t0, e.platform.TickCount()), 2160 * 30);
     // The first frame black, then one per 30 ms, then the final position again.
     ASSERT_EQ(shown.size(), 1u + 2160u + 1u);
-    EXPECT_EQ(shown[1], 0u);
-    EXPECT_EQ(shown[2], 30u);
+    EXPECT_EQ(shown[1], 0);
+    EXPECT_EQ(shown[2], 30);
     // The last line ends 240 pixels below the window's top; nothing is drawn below it.
     const Lit lit = LitPixels(e.platform.PaintBox(), kScrollRollLeft, kScrollRollTop,
                               kScrollRollWidth, kScrollRollWindowHeight);
@@ -144,7 +146,7 @@ TEST(ScrollRoll, AClickEndsItOnlyWithFlagE999) {
         click.y = 300;
         game.Platform().SetInput({click});
         CommandSroll(e, {});
-        EXPECT_EQ(e.platform.TickCount() - t0, allowed ? 3000u : 720u * 30u) << allowed;
+        EXPECT_EQ(TicksBetween(t0, e.platform.TickCount()), allowed ? 3000 : 720 * 30) << allowed;
     }
 }
 
@@ -165,7 +167,7 @@ TEST(ScrollRoll, ClosingTheProgramEndsItAfterTheQuestion) {
         CommandSroll(e, {});
         EXPECT_EQ(game.Platform().MessageBoxes().size(), 1u);
         const bool ok = answer == MessageBoxResult::Ok;
-        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 600u : 720u * 30u) << ok;
+        EXPECT_EQ(TicksBetween(t0, e.platform.TickCount()), ok ? 600 : 720 * 30) << ok;
     }
 }
 
@@ -220,14 +222,14 @@ class EndingRollPlay : public ::testing::Test {
         e.surfaces.FrameSurface.Fill(0, 0, 0);
         t0_ = e.platform.TickCount();
         game_.Platform().SetRefreshObserver(
-            [this, &e] { shown_.push_back(e.platform.TickCount() - t0_); });
+            [this, &e] { shown_.push_back(TicksBetween(t0_, e.platform.TickCount())); });
         return e;
     }
     static Surface Park() { return testpics::DrawnBackground(800, 600); }
 
     TestGame game_;
     uint32_t t0_ = 0;
-    std::vector<uint32_t> shown_;
+    std::vector<int32_t> shown_;
 };
 
 TEST_F(EndingRollPlay, WaitsFormATimelineThatDrawingDoesNotMove) {
@@ -235,12 +237,12 @@ TEST_F(EndingRollPlay, WaitsFormATimelineThatDrawingDoesNotMove) {
         Start("*RESET\n*WAIT 30\n*GRA Aend,2\n最初の行\n二行目\n*PUT 1\n*WAIT 50\n*ERA 1\n");
     PlayEndingRoll(e, "endroll1");
     ASSERT_FALSE(shown_.empty());
-    EXPECT_EQ(shown_.front(), 3000u);  // the picture starts fading in after 3 s
+    EXPECT_EQ(shown_.front(), 3000);  // the picture starts fading in after 3 s
     // The fade-out starts 5 s after the first wait ended, however long the fades took.
     const auto eraStart =
-        std::find_if(shown_.begin(), shown_.end(), [](uint32_t t) { return t > 5000; });
+        std::find_if(shown_.begin(), shown_.end(), [](int32_t t) { return t > 5000; });
     ASSERT_NE(eraStart, shown_.end());
-    EXPECT_EQ(*eraStart, 8000u);
+    EXPECT_EQ(*eraStart, 8000);
     EXPECT_TRUE(e.surfaces.FrameSurface == Park());  // the text is gone again
     EXPECT_EQ(e.modes.ScreenMode, 0);
 }
@@ -298,7 +300,7 @@ TEST_F(EndingRollPlay, TheCloseQuestionOkEndsItAtOnce) {
         EXPECT_FALSE(e.roll.pause);
         const bool ok = answer == MessageBoxResult::Ok;
         // OK ends it as it is given, in the middle of the wait; Cancel lets the wait run out.
-        EXPECT_EQ(e.platform.TickCount() - t0, ok ? 1100u : 10000u);
+        EXPECT_EQ(TicksBetween(t0, e.platform.TickCount()), ok ? 1100 : 10000);
         EXPECT_EQ(e.surfaces.FrameSurface == Park(), !ok);
         EXPECT_EQ(e.modes.ScreenMode, kScreenPlay);
     }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/common/ticks.h"
 #include "core/graphics/pixel_ops.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
@@ -110,9 +111,9 @@ TEST_F(Sprites, AWaitHoldsTheScriptFromTheCommandsStart) {
     ObjectCommand(E(), "load 3,Bstar");
     const uint32_t t0 = E().platform.TickCount();
     ObjectCommand(E(), "set 3,10,20,500");
-    EXPECT_EQ(E().platform.TickCount() - t0, 500u);
+    EXPECT_EQ(TicksBetween(t0, E().platform.TickCount()), 500);
     ObjectCommand(E(), "era 3,10,20,V001");  // 0: no wait
-    EXPECT_EQ(E().platform.TickCount() - t0, 500u);
+    EXPECT_EQ(TicksBetween(t0, E().platform.TickCount()), 500);
 }
 
 TEST_F(Sprites, TheBackBufferShowsEverySpriteAtOnceOverTheFrameAtItsReset) {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/common/ticks.h"
+#include "core/text/sjis.h"
 #include "shell/frame_loop.h"
 #include "test_game.h"
-#include "core/text/sjis.h"
 
 namespace tavrin::testing {
 namespace {
@@ -119,7 +120,7 @@ TEST(FrameLoop, AnIdleRoundLastsThirtyMilliseconds) {
     TForm1& e = game.Start();
     const uint32_t t0 = game.Platform().TickCount();
     ApplicationIdle(e);
-    EXPECT_EQ(game.Platform().TickCount() - t0, 30u);
+    EXPECT_EQ(TicksBetween(t0, game.Platform().TickCount()), 30);
 }
 
 TEST(Headless, EventsScriptedBeforeTheEndAreDeliveredEvenWhenARoundCrossesIt) {

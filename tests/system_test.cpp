@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/common/ticks.h"
 #include "core/text/sjis.h"
 #include "play_fixture.h"
 #include "screens/save_slots.h"
@@ -58,7 +59,7 @@ TEST(ShowNotice, FadesOnScreenAndGivesTheStripBackByteForByte) {
     const Surface before = e.platform.PaintBox();
     const uint32_t t0 = g.P().TickCount();
     ShowNotice(e, Sjis("セーブしました"), 500);
-    EXPECT_GE(g.P().TickCount() - t0, 500u);
+    EXPECT_GE(TicksBetween(t0, g.P().TickCount()), 500);
     EXPECT_TRUE(e.platform.PaintBox() == before);
     EXPECT_FALSE(e.system.ToolbarLock);
     EXPECT_TRUE(g.P().Toolbar().enabled);

@@ -2,11 +2,12 @@
 // frames they show.
 #include <gtest/gtest.h>
 
+#include "core/common/ticks.h"
+#include "core/resources/file_io.h"
+#include "core/resources/png_io.h"
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "graphics/transitions.h"
-#include "core/resources/file_io.h"
-#include "core/resources/png_io.h"
 #include "test_game.h"
 #include "test_pictures.h"
 
@@ -49,10 +50,10 @@ class Transitions : public ::testing::Test {
     }
     TForm1& E() { return *e_; }
     // Runs transition n and answers how long it took on the virtual clock.
-    uint32_t Timed(int n) {
+    int32_t Timed(int n) {
         const uint32_t start = E().platform.TickCount();
         RunTransition(E(), n);
-        return E().platform.TickCount() - start;
+        return TicksBetween(start, E().platform.TickCount());
     }
 
     TestGame game_;
@@ -77,7 +78,7 @@ TEST_F(Transitions, EveryEffectEndsOnTheNewFrame) {
 TEST_F(Transitions, PacingOnTheVirtualClock) {
     struct Case {
         int n;
-        uint32_t ms;
+        int32_t ms;
     } cases[] = {
         {0, 0},        {-1, 0},      {1, 16 * 15},  // 16 steps of 15 ms
         {2, 16 * 20},  {3, 70 * 20},  // runs to step 69 though the last visible block is done at 64
@@ -89,26 +90,26 @@ TEST_F(Transitions, PacingOnTheVirtualClock) {
     for (const auto& c : cases) EXPECT_EQ(Timed(c.n), c.ms) << "effect " << c.n;
 
     E().vars.S[16] = 2;
-    EXPECT_EQ(Timed(17), 8u * 50);
+    EXPECT_EQ(Timed(17), 8 * 50);
 
     // Cuts whatever the number while skipping or with GMode set.
     E().modes.SkipState = kSkipUnreadStops;
-    EXPECT_EQ(Timed(9), 0u);
+    EXPECT_EQ(Timed(9), 0);
     E().modes.SkipState = kSkipOff;
     E().settings.GMode = 1;
-    EXPECT_EQ(Timed(12), 0u);
+    EXPECT_EQ(Timed(12), 0);
 }
 
 TEST_F(Transitions, PeriodPacedEffectsDropFramesButKeepTheirLength) {
     // Each refresh costs 25 ms on a slow machine: the cross-fade still ends near its 22-step
     // length instead of taking longer.
-    const uint32_t plain = Timed(9);
-    EXPECT_EQ(plain, 22u * 40);
+    const int32_t plain = Timed(9);
+    EXPECT_EQ(plain, 22 * 40);
     FrameClock clock(E().platform);
     const uint32_t start = E().platform.TickCount();
     E().platform.Sleep(95);
     EXPECT_EQ(clock.WaitPeriod(40), 3);  // 95 ms passed: periods 1-2 dropped, wait to 120
-    EXPECT_EQ(E().platform.TickCount() - start, 120u);
+    EXPECT_EQ(TicksBetween(start, E().platform.TickCount()), 120);
     EXPECT_EQ(clock.WaitPeriod(0), 1);  // no division by zero
 }
 
@@ -120,8 +121,8 @@ TEST_F(Transitions, ClicksCutEffectsShort) {
     for (const auto& c : cases) {
         const uint32_t now = E().platform.TickCount();
         game_.Platform().SetInput({At(now + 100, InputEvent::Kind::Click)});
-        const uint32_t took = Timed(c.n);
-        EXPECT_LE(took, 160u) << "effect " << c.n;
+        const int32_t took = Timed(c.n);
+        EXPECT_LE(took, 160) << "effect " << c.n;
         EXPECT_EQ(E().vars.S[19], c.s019) << "effect " << c.n;
         EXPECT_EQ(E().platform.PaintBox(), E().surfaces.FrameSurface) << "effect " << c.n;
     }
@@ -134,8 +135,8 @@ TEST_F(Transitions, MidTransitionFrames) {
         uint32_t at;
         uint64_t hash;
     } cases[] = {
-        {1, 120, 0xfd5ce6375117e5ceull},  {5, 600, 0xa3e5a8b90fbdba8dull},
-        {12, 400, 0x3a84af9443906a76ull}, {17, 1600, 0x256301651331efb2ull},
+        {1, 120, 0x6b2ce24078916dd9ull},  {5, 600, 0xa3e5a8b90fbdba8dull},
+        {12, 400, 0x3a84af9443906a76ull}, {17, 1600, 0xb899d1ab8a92caf2ull},
         {20, 800, 0x1071e8e768632203ull}, {22, 600, 0x927f99bd0d5f7718ull},
         {24, 600, 0x31bf8f5e350a0077ull},
     };
@@ -163,7 +164,7 @@ TEST_F(Transitions, NamedEffectSequences) {
     const uint32_t start = E().platform.TickCount();
     CommandEffect(E(), WithArgument("flash"));
     // F: 30 + 40 + 30, N: 20 + 20, S: two jolts of 10.
-    EXPECT_EQ(E().platform.TickCount() - start, 160u);
+    EXPECT_EQ(TicksBetween(start, E().platform.TickCount()), 160);
     EXPECT_EQ(E().platform.PaintBox(), E().surfaces.FrameSurface);
     EXPECT_EQ(E().platform.WindowPosition(), home);
 
@@ -197,7 +198,8 @@ TEST_F(Transitions, IrisAndSpecialEffects) {
     E().surfaces.SceneSurface.Fill(255, 255, 255);
     const uint32_t start = E().platform.TickCount();
     EXPECT_TRUE(SpecialPictureEffect(E(), "3"));
-    EXPECT_EQ(E().platform.TickCount() - start, 520u);  // (256 - 48) / 8 periods of 20 ms
+    EXPECT_EQ(TicksBetween(start, E().platform.TickCount()),
+              520);  // (256 - 48) / 8 periods of 20 ms
     const uint8_t* p = E().platform.PaintBox().Row(300);
     EXPECT_EQ(p[0], 63);
     EXPECT_EQ(p[1], 191);

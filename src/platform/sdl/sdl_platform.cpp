@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/common/ticks.h"
 #include "core/graphics/pixel_ops_xrgb.h"
 #include "core/graphics/surface_regions.h"
 #include "core/text/sjis.h"
@@ -1131,13 +1132,13 @@ Point SdlPlatform::SettledWindowPosition() {
     Point last = WindowPosition();
     const uint32_t start = SDL_GetTicks();
     uint32_t steadySince = start;
-    while (static_cast<int32_t>(SDL_GetTicks() - start) < kSettleMostMs) {
+    while (TicksBetween(start, SDL_GetTicks()) < kSettleMostMs) {
         SDL_PumpEvents();
         const Point now = WindowPosition();
         if (!(now == last)) {
             last = now;
             steadySince = SDL_GetTicks();
-        } else if (static_cast<int32_t>(SDL_GetTicks() - steadySince) >= kSettleSteadyMs) {
+        } else if (TicksBetween(steadySince, SDL_GetTicks()) >= kSettleSteadyMs) {
             break;
         }
         SDL_Delay(kSettlePollMs);
