@@ -58,12 +58,15 @@ void LineDone(bool& needNextLine) {
     needNextLine = true;
 }
 
-// A wait line or wait mark: the mark, the auto-mode wait and the end of hurrying.
+// A wait line or wait mark: the mark, the auto-mode wait and the end of hurrying. What was
+// typed since the last pause (all the rest of a page a click finished) is shown now, not when
+// the first timer tick draws the mark.
 void BeginWait(TextContext& c, WaitKindValue kind) {
     c.modes.WaitKind = kind;
     ComposeClickMark(c);
     c.timing.AutoCountdown = AutoWaitTicks(c.t.page.charactersOnPage, c.S(sv::kAutoLevel));
     c.t.FinishPage = false;
+    c.services.Refresh();
 }
 
 void LogChar(TextContext& c, std::string_view bytes) {
