@@ -87,7 +87,10 @@ InputEvent StateAt(uint32_t time) {
 TEST(HeadlessClock, SleepUntilInputWakesAtEachScriptedEvent) {
     HeadlessPlatform p;
     std::vector<uint32_t> written;
-    p.SetStateWriter([&](const std::string&) { written.push_back(p.TickCount()); });
+    p.SetStateWriter([&](const std::string&) {
+        written.push_back(p.TickCount());
+        return true;
+    });
     p.SetInput({StateAt(0), StateAt(30), StateAt(30), StateAt(75)});
     // The event due now but not yet handled does not hold the clock.
     p.SleepUntilInput(100);
@@ -160,6 +163,7 @@ struct WaitGame {
         p.SetRefreshObserver([this, &p] { refreshes.push_back(p.TickCount()); });
         p.SetStateWriter([this, &p](const std::string&) {
             written.push_back({p.TickCount(), refreshes.size(), AnimationFrameShown(p.PaintBox())});
+            return true;
         });
         return e;
     }
@@ -341,6 +345,7 @@ TEST(Waits, TheSavedNoticeHandlesInputWhileItHolds) {
     std::vector<Written> written;
     p.SetStateWriter([&](const std::string&) {
         written.push_back({p.TickCount(), e.input.lastPointer, e.system.ToolbarLock});
+        return true;
     });
     // The click saves into the empty first row at t + 600; the notice fades in for 320 ms and
     // holds for 500.

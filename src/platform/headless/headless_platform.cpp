@@ -40,7 +40,7 @@ void HeadlessPlatform::WatchIdle() {
     if (!movedOn_ || until_ || !pending_.empty()) return;
     if (movedOn_()) {
         idleSince_ = now_;
-    } else if (static_cast<int32_t>(now_ - idleSince_) >= static_cast<int32_t>(idleLimit_)) {
+    } else if (TicksBetween(idleSince_, now_) >= static_cast<int32_t>(idleLimit_)) {
         endedIdle_ = true;
     }
 }
