@@ -52,7 +52,7 @@ inline bool WriteGameArchive(const std::filesystem::path& dir, ArchiveId id,
 // time, with a timer tick every other round and a click now and then.
 inline void RunMain(const std::filesystem::path& dir, int rounds, uint32_t ms) {
     HeadlessPlatform platform;
-    const Paths paths{dir, dir, dir / "settings.ini"};
+    const Paths paths{dir, dir, dir / "settings.ini", {}};
     TForm1 e(platform, paths);
     LoadScriptIndexes(e.archives, paths.gameDir);
     LoadMediaIndexes(e.archives, paths.gameDir);

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!archive || !WriteFileAtomic(GameDir() / "qz_data.tvn", *archive)) return 0;
 
     HeadlessPlatform platform;
-    const Paths paths{GameDir(), GameDir(), GameDir() / "settings.ini"};
+    const Paths paths{GameDir(), GameDir(), GameDir() / "settings.ini", {}};
     TForm1 e(platform, paths);
     LoadScriptIndexes(e.archives, paths.gameDir);
 #ifdef TAVRIN_FUZZ_DEMO_MEDIA

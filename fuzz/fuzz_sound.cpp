@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ByteSpan entry(data + 1, size - 1);
 
     HeadlessPlatform platform;
-    const Paths paths{Dir(), Dir(), Dir() / "settings.ini"};
+    const Paths paths{Dir(), Dir(), Dir() / "settings.ini", {}};
     TForm1 e(platform, paths);
     platform.Audio().StartRecording();
     SoundStart(e);
